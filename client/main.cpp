@@ -1,0 +1,23 @@
+#include <raylib.h>
+
+namespace {
+
+constexpr int WINDOW_WIDTH = 1280;
+constexpr int WINDOW_HEIGHT = 720;
+constexpr int TARGET_FPS = 60;
+constexpr Color FRAME_COLOR{12, 14, 20, 255};
+
+}  // namespace
+
+int main() {
+    SetTraceLogLevel(LOG_NONE);
+    InitWindow(WINDOW_WIDTH, WINDOW_HEIGHT, "Korvane");
+    SetTargetFPS(TARGET_FPS);
+    while (!WindowShouldClose()) {
+        BeginDrawing();
+        ClearBackground(FRAME_COLOR);
+        EndDrawing();
+    }
+    CloseWindow();
+    return 0;
+}
