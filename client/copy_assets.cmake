@@ -1,0 +1,15 @@
+# Mirrors SOURCE (the project's assets folder) into DEST: copies new and changed files and
+# removes files that are no longer in SOURCE. Does nothing when SOURCE is absent.
+if(NOT IS_DIRECTORY "${SOURCE}")
+  if(IS_DIRECTORY "${DEST}")
+    file(REMOVE_RECURSE "${DEST}")
+  endif()
+  return()
+endif()
+file(COPY "${SOURCE}/" DESTINATION "${DEST}")
+file(GLOB_RECURSE copied RELATIVE "${DEST}" "${DEST}/*")
+foreach(file IN LISTS copied)
+  if(NOT EXISTS "${SOURCE}/${file}")
+    file(REMOVE "${DEST}/${file}")
+  endif()
+endforeach()
