@@ -107,12 +107,12 @@ make_test_home() {
 }
 
 main_build() {
-  configure build
+  configure build -DKORVANE_CLIENT=ON -DKORVANE_BENCH=ON -DKORVANE_SANITIZE=OFF
   cmake --build build -j "$JOBS"
 }
 
 asan_build() {
-  configure build-asan -DKORVANE_SANITIZE=ON -DKORVANE_BENCH=OFF
+  configure build-asan -DKORVANE_CLIENT=ON -DKORVANE_SANITIZE=ON -DKORVANE_BENCH=OFF
   cmake --build build-asan -j "$JOBS"
 }
 
