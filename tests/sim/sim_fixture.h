@@ -3,6 +3,7 @@
 // Small builders for simulation tests: an arena, a state on it, cars placed by hand, and a step
 // context for running one phase on its own.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -42,10 +43,17 @@ struct ArenaBuilder {
     std::shared_ptr<const Sim::Map> build() const { return std::make_shared<const Sim::Map>(map); }
 };
 
+// Room made up front so that the references add_car and add_flag return stay valid while a test
+// adds more (up to these counts).
+inline constexpr std::size_t kRoomForCars = 64;
+inline constexpr std::size_t kRoomForFlags = 8;
+
 // A fresh state on `map`: tick 0, no cars, flags, scores or weapons, counters at 1.
 inline Sim::GameState make_state(std::shared_ptr<const Sim::Map> map) {
     Sim::GameState state;
     state.map = std::move(map);
+    state.cars.reserve(kRoomForCars);
+    state.flags.reserve(kRoomForFlags);
     return state;
 }
 
