@@ -101,14 +101,33 @@ void deal_contact_damage(Car& ci, Car& cj, double fi, double fj, const Config& c
     rammer.impact = std::max(sp, rammer.impact);
 }
 
+// Squared distances between the two cars' capsules and their centres, and what they may reach.
+struct Reach {
+    double contact2;  // (r + r)^2: capsules closer than this touch
+    // Centres farther apart than the square root of this cannot touch: two half-lengths, two
+    // radii and a unit of slack for rounding. Skipping such pairs changes no result.
+    double centres2;
+};
+
+bool clearly_apart(const Car& ci, const Car& cj, const Reach& reach) {
+    const double dx = cj.pos.x - ci.pos.x;
+    const double dy = cj.pos.y - ci.pos.y;
+    return dx * dx + dy * dy > reach.centres2;
+}
+
+bool at_contact_height(const Car& ci, const Car& cj, const Config& cfg) {
+    return std::fabs(ci.z - cj.z) < cfg.car_contact_height;
+}
+
 // A contact between i and j (in list order) that began this tick.
-void resolve_contact(Body& bi, Body& bj, const StepContext& ctx, double reach2) {
+void resolve_contact(Body& bi, Body& bj, const StepContext& ctx, const Reach& reach) {
     Car& ci = *bi.car;
     Car& cj = *bj.car;
     const Config& cfg = ctx.config;
     const double dt = ctx.dt;
+    const double reach2 = reach.contact2;
 
-    if (!(std::fabs(ci.z - cj.z) < cfg.car_contact_height)) return;
+    if (!at_contact_height(ci, cj, cfg) || clearly_apart(ci, cj, reach)) return;
     const SegmentPoints pts = closest_points(bi, bj, ctx.half_length);
     const Vec2 p1 = pts.on_first;
     const Vec2 p2 = pts.on_second;
@@ -146,11 +165,12 @@ void resolve_contact(Body& bi, Body& bj, const StepContext& ctx, double reach2) 
               cj.avel;
 }
 
-void push_apart(Body& bi, Body& bj, const StepContext& ctx, double reach2) {
+void push_apart(Body& bi, Body& bj, const StepContext& ctx, const Reach& reach) {
     Car& ci = *bi.car;
     Car& cj = *bj.car;
     const double r = ctx.config.car_radius;
-    if (!(std::fabs(ci.z - cj.z) < ctx.config.car_contact_height)) return;
+    const double reach2 = reach.contact2;
+    if (!at_contact_height(ci, cj, ctx.config) || clearly_apart(ci, cj, reach)) return;
     const SegmentPoints pts = closest_points(bi, bj, ctx.half_length);
     const Vec2 delta{pts.on_second.x - pts.on_first.x, pts.on_second.y - pts.on_first.y};
     const double d2 = delta.x * delta.x + delta.y * delta.y;
@@ -184,10 +204,11 @@ void collide_cars(GameState& state, const StepContext& ctx) {
     if (bodies.size() < 2) return;
 
     const double r = ctx.config.car_radius;
-    const double reach2 = (r + r) * (r + r);
-    for_each_pair(bodies, [&](Body& i, Body& j) { resolve_contact(i, j, ctx, reach2); });
+    const double centres = 2.0 * ctx.half_length + (r + r) + 1.0;
+    const Reach reach{(r + r) * (r + r), centres * centres};
+    for_each_pair(bodies, [&](Body& i, Body& j) { resolve_contact(i, j, ctx, reach); });
     for (int pass = 0; pass < SEPARATION_PASSES; ++pass)
-        for_each_pair(bodies, [&](Body& i, Body& j) { push_apart(i, j, ctx, reach2); });
+        for_each_pair(bodies, [&](Body& i, Body& j) { push_apart(i, j, ctx, reach); });
 }
 
 }  // namespace Sim

@@ -4,7 +4,7 @@
 #include <cstddef>
 
 #include "sim/caps.h"
-#include "sim/geometry.h"
+#include "sim/capsule_reach.h"
 
 namespace Sim {
 
@@ -24,10 +24,7 @@ Car* taker_of(GameState& state, const Crate& crate, const StepContext& ctx) {
     const double reach2 = reach * reach;
     for (auto& [id, car] : state.cars) {
         if (!car.in_play() || is_full_for(car, crate.item)) continue;
-        const Vec2 q = closest_on_capsule(car, crate.pos, ctx.half_length);
-        const double dx = q.x - crate.pos.x;
-        const double dy = q.y - crate.pos.y;
-        if (dx * dx + dy * dy <= reach2) return &car;
+        if (within_capsule_reach(car, crate.pos, reach, reach2, ctx.half_length)) return &car;
     }
     return nullptr;
 }

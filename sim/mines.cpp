@@ -2,28 +2,31 @@
 
 #include <cstddef>
 
+#include "sim/capsule_reach.h"
 #include "sim/damage.h"
-#include "sim/geometry.h"
 #include "sim/id_counter.h"
 
 namespace Sim {
 
 namespace {
 
-double mine_reach2(const Config& cfg) {
-    const double reach = cfg.mine_margin + cfg.car_radius;
-    return reach * reach;
-}
+struct MineReach {
+    double reach;
+    double reach2;
+    explicit MineReach(const Config& cfg)
+        : reach(cfg.mine_margin + cfg.car_radius), reach2(reach * reach) {}
+};
 
-double capsule_distance2(const Car& car, Vec2 p, double half_length) {
-    const Vec2 q = closest_on_capsule(car, p, half_length);
-    return (q.x - p.x) * (q.x - p.x) + (q.y - p.y) * (q.y - p.y);
-}
-
-bool sets_off(const Car& car, const Mine& mine, double reach2, double half_length) {
+bool sets_off(const Car& car, const Mine& mine, const MineReach& reach, double half_length) {
     if (!car.in_play() || car.protect > 0.0) return false;
     if (car.id == mine.owner && !mine.armed) return false;
-    return capsule_distance2(car, mine.pos, half_length) <= reach2;
+    return within_capsule_reach(car, mine.pos, reach.reach, reach.reach2, half_length);
+}
+
+// The owner has left the mine's reach.
+bool owner_left(const Car& owner, const Mine& mine, const MineReach& reach, double half_length) {
+    if (clearly_beyond(owner, mine.pos, reach.reach, half_length)) return true;
+    return capsule_distance2(owner, mine.pos, half_length) > reach.reach2;
 }
 
 }  // namespace
@@ -40,22 +43,22 @@ void lay_mines(GameState& state, const StepContext& ctx) {
 }
 
 void arm_mines(GameState& state, const StepContext& ctx) {
-    const double reach2 = mine_reach2(ctx.config);
+    const MineReach reach(ctx.config);
     for (Mine& mine : state.mines) {
         if (mine.armed) continue;
         const Car* owner = state.car(mine.owner);
-        if (!owner || capsule_distance2(*owner, mine.pos, ctx.half_length) > reach2) mine.armed = true;
+        if (!owner || owner_left(*owner, mine, reach, ctx.half_length)) mine.armed = true;
     }
 }
 
 void trigger_mines(GameState& state, const StepContext& ctx) {
-    const double reach2 = mine_reach2(ctx.config);
+    const MineReach reach(ctx.config);
     std::size_t kept = 0;
     for (std::size_t i = 0; i < state.mines.size(); ++i) {
         const Mine mine = state.mines[i];
         bool exploded = false;
         for (auto& [id, car] : state.cars) {
-            if (!sets_off(car, mine, reach2, ctx.half_length)) continue;
+            if (!sets_off(car, mine, reach, ctx.half_length)) continue;
             deal_damage(car, ctx.config.blast_damage, mine.owner);
             exploded = true;
             break;

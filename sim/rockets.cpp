@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstddef>
 
+#include "sim/capsule_reach.h"
 #include "sim/damage.h"
-#include "sim/geometry.h"
 #include "sim/id_counter.h"
 
 namespace Sim {
@@ -39,8 +39,7 @@ Car* direct_hit(GameState& state, const Rocket& rocket, Vec2 p, const StepContex
     const double r = ctx.config.car_radius;
     for (auto& [id, car] : state.cars) {
         if (!car.in_play() || car.protect > 0.0 || car.id == rocket.owner) continue;
-        const Vec2 q = closest_on_capsule(car, p, ctx.half_length);
-        if ((q.x - p.x) * (q.x - p.x) + (q.y - p.y) * (q.y - p.y) <= r * r) return &car;
+        if (within_capsule_reach(car, p, r, r * r, ctx.half_length)) return &car;
     }
     return nullptr;
 }

@@ -59,7 +59,21 @@ Vec2 clamp_into(const Rect& wall, Vec2 p) {
     return {p.x > right ? right : std::max(p.x, wall.x), p.y > bottom ? bottom : std::max(p.y, wall.y)};
 }
 
+// Slack for rounding in the quick rejection below: far more than the few ulps by which a computed
+// candidate can stray from the exact capsule segment.
+constexpr double REJECT_SLACK = 1.0;
+
+// True only when every point of the capsule segment is clearly more than r from the wall on one
+// axis, so the full test could not find a touch. Skipping those walls changes no result.
+bool clearly_apart(Vec2 p, Vec2 half, const Rect& wall, double r) {
+    const double reach_x = std::fabs(half.x) + r + REJECT_SLACK;
+    const double reach_y = std::fabs(half.y) + r + REJECT_SLACK;
+    return p.x - reach_x > wall.x + wall.w || p.x + reach_x < wall.x ||
+           p.y - reach_y > wall.y + wall.h || p.y + reach_y < wall.y;
+}
+
 Vec2 push_out_of_wall(Car& car, Vec2 p, Vec2 half, const Rect& wall, double r) {
+    if (clearly_apart(p, half, wall, r)) return p;
     const Vec2 a{half.x + p.x, half.y + p.y};  // front point
     const Vec2 b{p.x - half.x, p.y - half.y};  // back point
     const Vec2 d{b.x - a.x, b.y - a.y};
