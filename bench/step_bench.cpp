@@ -16,7 +16,9 @@
 namespace {
 
 constexpr int kCars = 16;
-constexpr int kTicksPerRun = 150;  // 5 s of play
+// 2 s of play: long enough for contacts and hits, short enough that the cars, which get the one
+// input of a step in turn and coast in between, are still moving at its end.
+constexpr int kTicksPerRun = 60;
 
 std::shared_ptr<const Sim::Map> busy_map() {
     auto map = std::make_shared<Sim::Map>();
@@ -52,7 +54,7 @@ Sim::GameState busy_state() {
         const double radius = i % 2 == 0 ? 450.0 : 560.0;
         car.pos = {1200.0 + radius * std::cos(a), 800.0 + 0.9 * radius * std::sin(a)};
         car.heading = a + 1.5707963267948966;
-        car.vel = {380.0 * std::cos(car.heading), 380.0 * std::sin(car.heading)};
+        car.vel = {500.0 * std::cos(car.heading), 500.0 * std::sin(car.heading)};
         state.cars.set(car.id, car);
     }
     return state;
@@ -60,11 +62,12 @@ Sim::GameState busy_state() {
 
 Sim::GameState armed_state() {
     Sim::GameState state = busy_state();
-    const Sim::Map& map = *state.map;
-    for (const auto& [team, base] : map.bases) {
+    // Flags stand on the cars' rings, so that they are taken, carried and dropped.
+    const Sim::Vec2 homes[4] = {{750.0, 800.0}, {1650.0, 800.0}, {1200.0, 395.0}, {1200.0, 1205.0}};
+    for (int team = 0; team < 4; ++team) {
         Sim::Flag flag;
         flag.team = team;
-        flag.home = {base.x + 0.5 * base.w, base.y + 0.5 * base.h};
+        flag.home = homes[team];
         flag.pos = flag.home;
         state.flags.push_back(flag);
     }
@@ -100,7 +103,7 @@ Sim::Input input_for_tick(int tick, bool weapons) {
         input.fire = true;
         input.drop_mine = tick % 7 == 0;
         input.nitro = tick % 40 == 0;
-        input.drop_flag = tick % 90 == 0;
+        input.drop_flag = tick % 45 == 0;
     }
     return input;
 }

@@ -155,14 +155,12 @@ void resolve_contact(Body& bi, Body& bj, const StepContext& ctx, const Reach& re
     ci.vel = {ci.vel.x - impulse.x, ci.vel.y - impulse.y};
     cj.vel = {cj.vel.x + impulse.x, cj.vel.y + impulse.y};
 
-    const double q =
-        hash_to_unit(collision_hash(ctx.tick_bits, ci.id, cj.id)) * 0.3 + 1.0;  // 0.7 .. 1.3
-    ci.avel = ((((p1.y - ci.pos.y) * impulse.x - (p1.x - ci.pos.x) * impulse.y) * cfg.impulse_spin) *
-               q) +
-              ci.avel;
-    cj.avel = ((((p2.x - cj.pos.x) * impulse.y - (p2.y - cj.pos.y) * impulse.x) * cfg.impulse_spin) *
-               q) +
-              cj.avel;
+    // A little spin from the impulse's torque about each centre, varied per pair and tick.
+    const double q = hash_to_unit(collision_hash(ctx.tick_bits, ci.id, cj.id)) * 0.3 + 1.0;
+    const double torque_i = (p1.y - ci.pos.y) * impulse.x - (p1.x - ci.pos.x) * impulse.y;
+    const double torque_j = (p2.x - cj.pos.x) * impulse.y - (p2.y - cj.pos.y) * impulse.x;
+    ci.avel = ((torque_i * cfg.impulse_spin) * q) + ci.avel;
+    cj.avel = ((torque_j * cfg.impulse_spin) * q) + cj.avel;
 }
 
 void push_apart(Body& bi, Body& bj, const StepContext& ctx, const Reach& reach) {

@@ -61,7 +61,6 @@ struct Flank {
     explicit Flank(double speed, double victim_y = 500.0, double victim_x = 575.0) {
         rammer = &SimTest::add_car(state, 1, 0, {500.0, 500.0}, 0.0, {speed, 0.0});
         victim = &SimTest::add_car(state, 2, 1, {victim_x, victim_y}, kHalfPi);
-        rammer = state.car(1);  // the table may have moved it
     }
 };
 
