@@ -152,4 +152,15 @@ TEST(Mines, SeveralMinesExplodingInOneTickKeepTheOthersInOrder) {
     EXPECT_EQ(state.mines[1].id, 4);
 }
 
+TEST(Mines, ReachIsInclusive) {
+    for (const double gap : {43.0, 43.25}) {  // from the front point
+        auto state = SimTest::make_state();
+        state.mines.push_back({1, 3, 50, {517.0 + gap, 500.0}, true});
+        SimTest::add_car(state, 7, 1, {500.0, 500.0});
+        const PhaseEnv idle;
+        Sim::run_mines(state, idle.ctx);
+        EXPECT_EQ(state.mines.empty(), gap == 43.0) << gap;
+    }
+}
+
 }  // namespace

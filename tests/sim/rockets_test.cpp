@@ -158,6 +158,19 @@ TEST(Rockets, OwnerProtectedAndWreckedCarsAreNotHitDirectly) {
     EXPECT_EQ(state.car(1)->health, 500.0);
 }
 
+TEST(Rockets, DirectHitReachIsOneRadiusInclusive) {
+    for (const double gap : {31.0, 31.25}) {  // from the victim's front point
+        auto state = SimTest::make_state();
+        const Vec2 next{1400.0 * Sim::TICK_DT + 500.0, 500.0};
+        // Facing +x: its front point, 17 ahead of the centre, is `gap` short of the rocket.
+        SimTest::add_car(state, 2, 1, {next.x - 17.0 - gap, 500.0});
+        state.rockets.push_back(rocket_at(1, 1, {500.0, 500.0}, {1400.0, 0.0}));
+        const PhaseEnv idle;
+        Sim::fly_rockets(state, idle.ctx);
+        EXPECT_EQ(state.rockets.empty(), gap == 31.0) << gap;
+    }
+}
+
 TEST(Splash, FallsOffLinearlyToNothingAtTheBlastRadius) {
     auto state = SimTest::make_state();
     const Vec2 centre{1000.0, 1000.0};

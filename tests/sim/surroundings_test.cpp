@@ -217,3 +217,23 @@ TEST(RampSides, CarDrivingOntoTheLowEndClimbs) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Walls, TouchingMeansCloserThanOneRadius) {
+    struct Case {
+        double gap;  // from the front point to the wall's face
+        bool pushed;
+    };
+    for (const Case c : {Case{30.5, true}, Case{31.0, false}, Case{31.5, false}, Case{40.0, false}}) {
+        auto state = SimTest::make_state(ArenaBuilder().wall(200.0, 0.0, 100.0, 400.0));
+        Sim::Car& car = SimTest::add_car(state, 1, 0, {}, 0.0, {300.0, 0.0});
+        const PhaseEnv env;
+        const Vec2 start{200.0 - c.gap - 17.0, 200.0};
+        const Vec2 p = Sim::keep_out_of_walls(car, start, 1.0, 0.0, *state.map, env.ctx);
+        EXPECT_EQ(p.x != start.x, c.pushed) << c.gap;
+        EXPECT_EQ(car.impact, c.pushed ? 300.0 : 0.0) << c.gap;
+    }
+}
+
+}  // namespace
