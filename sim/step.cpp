@@ -1,7 +1,16 @@
 #include "sim/step.h"
 
+#include "sim/collisions.h"
+#include "sim/crates.h"
+#include "sim/damage.h"
 #include "sim/driving.h"
+#include "sim/falls.h"
+#include "sim/flags.h"
+#include "sim/height.h"
+#include "sim/mines.h"
+#include "sim/rockets.h"
 #include "sim/step_context.h"
+#include "sim/surroundings.h"
 
 namespace Sim {
 
@@ -17,22 +26,26 @@ void update_cars(GameState& state, const StepContext& ctx) {
             continue;
         }
         const DriveResult moved = drive(car, map, factors, ctx);
-        // Walls, ramp sides, height and landings take the moved position from here.
-        car.pos = moved.moved;
+        meet_surroundings(car, map, moved, ctx);
+        update_height(car, map, ctx);
+        apply_impact_damage(car, ctx);
     }
 }
 
 }  // namespace
 
 void step(GameState& state, const Input& input, double dt, const Config& config) {
-    const InputTable inputs(input);                        // phase 1
+    const InputTable inputs(input);  // phase 1
     const StepContext ctx(config, inputs, dt, state.tick);
 
-    update_cars(state, ctx);  // phase 2
-    // Phase 3: car-to-car collisions.
-    // Phase 4: mines. Phase 5: rockets. Phase 6: crates.
-    // Phase 7: falls off the arena and wrecks.
-    // Phase 8: flags. Phase 9: captures.
+    update_cars(state, ctx);             // phase 2
+    collide_cars(state, ctx);            // phase 3
+    run_mines(state, ctx);               // phase 4
+    run_rockets(state, ctx);             // phase 5
+    run_crates(state, ctx);              // phase 6
+    settle_falls_and_wrecks(state, ctx); // phase 7
+    update_flags(state, ctx);            // phase 8
+    score_captures(state);               // phase 9
 
     state.tick += 1;  // phase 10
 }
