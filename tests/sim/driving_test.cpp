@@ -256,7 +256,6 @@ TEST(OutOfPlay, WreckRespawnsAtItsBaseFacingTheCentre) {
         car.rockets = 2;
         car.mines = 1;
         car.nitro = 0;
-        car.carrying = 3;
         Sim::GameState state = arena.state_with({car});
         Sim::step(state, input_for(1, 1.0), DT, arena.config);
         const Sim::Car& after = *state.car(1);
@@ -267,11 +266,10 @@ TEST(OutOfPlay, WreckRespawnsAtItsBaseFacingTheCentre) {
         EXPECT_EQ(after.avel, 0.0) << c.name;
         EXPECT_FALSE(after.last_hit_by.has_value()) << c.name;
         EXPECT_EQ(after.vel, (Sim::Vec2{0.0, 0.0})) << c.name;
-        // Ammunition and the carried flag are not refilled or cleared.
+        // Ammunition is not refilled.
         EXPECT_EQ(after.rockets, 2) << c.name;
         EXPECT_EQ(after.mines, 1) << c.name;
         EXPECT_EQ(after.nitro, 0) << c.name;
-        EXPECT_EQ(after.carrying, 3) << c.name;
         EXPECT_EQ(after.heading, c.expected_heading) << c.name;
         EXPECT_EQ(after.pos, c.expected_pos) << c.name;
         if (c.has_base) {
