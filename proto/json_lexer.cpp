@@ -43,7 +43,7 @@ uint32_t hex4_at(std::string_view text, std::size_t at) {
 
 }  // namespace
 
-JsonToken JsonLexer::next() {
+void JsonLexer::next(JsonToken& token) {
     while (!at_end()) {
         const unsigned char c = peek();
         if (c == ' ' || c == '\t' || c == '\r') {
@@ -57,11 +57,12 @@ JsonToken JsonLexer::next() {
         }
     }
 
-    JsonToken token;
     token.at = at_;
+    token.begin = token.end = pos_;
+    token.escaped = false;
     if (at_end()) {
         token.kind = JsonTokenKind::Eof;
-        return token;
+        return;
     }
     const auto single = [&](JsonTokenKind kind) {
         token.kind = kind;
@@ -94,7 +95,6 @@ JsonToken JsonLexer::next() {
             }
             unexpected_char();
     }
-    return token;
 }
 
 void JsonLexer::lex_literal(std::string_view word) {

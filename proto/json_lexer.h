@@ -41,7 +41,8 @@ class JsonLexer {
 public:
     explicit JsonLexer(std::string_view text) : text_(text) {}
 
-    JsonToken next();
+    // Reads the next token into `token` (filled in place: this is the reader's hot path).
+    void next(JsonToken& token);
 
     // The value of a string token; `scratch` holds it when escapes had to be resolved.
     std::string_view string_value(const JsonToken& token, std::string& scratch) const;

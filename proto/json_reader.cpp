@@ -103,7 +103,7 @@ std::string_view kind_name(JsonKind kind) {
 }
 
 JsonReader::JsonReader(std::string_view text) : lexer_(text) {
-    current_ = lexer_.next();
+    lexer_.next(current_);
     if (!starts_value(current_.kind) && current_.kind != JsonTokenKind::Eof)
         unexpected_token(current_);
     ahead_ = current_;
@@ -135,7 +135,15 @@ void JsonReader::next() {
         case JsonKind::BeginArray: enter(false); break;
         case JsonKind::BeginObject: enter(true); break;
         case JsonKind::EndArray:
-        case JsonKind::EndObject: --depth_; break;
+        case JsonKind::EndObject:
+            --depth_;
+            if (depth_ == 0) {
+                // What follows the outermost value is checked when the reader leaves it, as a
+                // step of its own rather than as part of reading the value's last member.
+                has_ahead_ = false;
+                return;
+            }
+            break;
         case JsonKind::Eof: return;  // nothing lies beyond the end
         default: break;
     }
@@ -159,7 +167,7 @@ JsonReader::Expect JsonReader::expectation_after_current() const {
 }
 
 void JsonReader::read_ahead(Expect expect) {
-    ahead_ = lexer_.next();
+    lexer_.next(ahead_);
     ahead_is_key_ = false;
     const JsonTokenKind k = ahead_.kind;
     bool allowed = false;
