@@ -3,7 +3,9 @@
 
 #include <benchmark/benchmark.h>
 
+#ifdef KORVANE_HAVE_NLOHMANN_JSON
 #include <nlohmann/json.hpp>
+#endif
 
 #include <cstdint>
 #include <string>
@@ -27,6 +29,7 @@ void BM_ReadWelcome(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadWelcome);
 
+#ifdef KORVANE_HAVE_NLOHMANN_JSON
 void BM_NlohmannParseWelcome(benchmark::State& state) {
     const std::string text = ProtoTest::sample_welcome_json();
     for (auto _ : state) {
@@ -36,6 +39,7 @@ void BM_NlohmannParseWelcome(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_NlohmannParseWelcome);
+#endif
 
 void BM_DecodeFullSnapshot(benchmark::State& state) {
     const std::vector<uint8_t> datagram = ProtoTest::sample_snapshot(1000).encode();
