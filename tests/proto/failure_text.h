@@ -1,6 +1,6 @@
 #pragma once
 
-// Runs a piece of decoding and describes how it ended, so that tables of cases can compare one
+// Runs some decoding and describes how it ended, so that tables of cases can compare one
 // string: "ok", "JsonError: <text>", or "plain: <text>" for any other exception (the 64-bit rule,
 // the dispatch failures, "Invalid Int32: ...").
 
