@@ -122,6 +122,10 @@ struct Snapshot : ServerMessage {
 
     Snapshot() : ServerMessage("snapshot") {}
 
+    // The cars by id, in the order the ids first appear; a repeated id keeps the later record's
+    // values in the earlier record's place.
+    static Sim::OrderedTable<int32_t, CarState> cars_by_id(const Snapshot& snapshot);
+
     friend bool operator==(const Snapshot&, const Snapshot&) = default;
 };
 

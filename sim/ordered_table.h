@@ -51,6 +51,12 @@ public:
         return false;
     }
 
+    // Removes every entry for which pred(key, value) holds; the others keep their order.
+    template <typename Pred>
+    void erase_if(Pred pred) {
+        std::erase_if(entries_, [&](const Entry& e) { return pred(e.first, e.second); });
+    }
+
     void clear() { entries_.clear(); }
     void reserve(std::size_t n) { entries_.reserve(n); }
     std::size_t size() const { return entries_.size(); }
