@@ -15,8 +15,8 @@ std::optional<std::filesystem::path> choose_font_file(
     const char* korvane_font, const std::optional<std::filesystem::path>& hud_asset);
 
 // Loads the chosen font file at HUD_FONT_SIZE with nearest-neighbour sampling. A file that does
-// not load as a font gives raylib's default font, without trying "hud.ttf" instead. Needs the
-// window to be open.
+// not load as a font (not a font, cut off, unreadable) gives raylib's default font, without
+// trying "hud.ttf" instead. Needs the window to be open.
 Font load_hud_font();
 
 }  // namespace Client
