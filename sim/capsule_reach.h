@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 #include "sim/entities.h"
 #include "sim/geometry.h"
 #include "sim/types.h"
@@ -9,6 +11,10 @@ namespace Sim {
 // Slack for rounding in the quick rejection: far more than the few ulps by which a computed
 // capsule point can stray from the exact segment.
 inline constexpr double CAPSULE_REJECT_SLACK = 1.0;
+
+// Beyond this magnitude the rounding of a capsule point exceeds the slack, so the quick rejection
+// is not trusted there (nor for a heading that is not finite); the exact test decides instead.
+inline constexpr double REJECT_LIMIT = 0x1p40;
 
 // Squared distance from p to the nearest point of the car's capsule segment, as the phases
 // compare it with a squared reach.
@@ -21,6 +27,10 @@ inline double capsule_distance2(const Car& car, Vec2 p, double half_length) {
 // more than half_length + reach away), so the exact test cannot succeed. Lets the weapon and crate
 // phases skip the trigonometry for far cars without changing any result.
 inline bool clearly_beyond(const Car& car, Vec2 p, double reach, double half_length) {
+    if (!(std::fabs(car.pos.x) < REJECT_LIMIT && std::fabs(car.pos.y) < REJECT_LIMIT &&
+          std::fabs(p.x) < REJECT_LIMIT && std::fabs(p.y) < REJECT_LIMIT &&
+          half_length + reach < REJECT_LIMIT && std::isfinite(car.heading)))
+        return false;
     const double dx = p.x - car.pos.x;
     const double dy = p.y - car.pos.y;
     const double bound = half_length + reach + CAPSULE_REJECT_SLACK;

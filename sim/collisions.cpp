@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "sim/capsule_reach.h"
 #include "sim/constants.h"
 #include "sim/damage.h"
 #include "sim/hashes.h"
@@ -83,7 +84,7 @@ SegmentPoints closest_points(const Body& i, const Body& j, double half_length) {
 void deal_contact_damage(Car& ci, Car& cj, double fi, double fj, const Config& cfg) {
     if (fi > HEAD_ON_COS && fj > HEAD_ON_COS) {
         const double m = std::max(length(ci.vel), length(cj.vel));
-        if (m < cfg.impact_threshold) return;
+        if (!(m >= cfg.impact_threshold)) return;
         const auto hit = [&](Car& car, const Car& other) {
             car.impact = std::max(m, car.impact);
             if (car.protect <= 0.0) deal_damage(car, cfg.impact_damage * m, other.id);
@@ -95,7 +96,7 @@ void deal_contact_damage(Car& ci, Car& cj, double fi, double fj, const Config& c
     Car& rammer = fi < fj ? cj : ci;  // equal facing: the earlier car rams
     Car& victim = fi < fj ? ci : cj;
     const double sp = length(rammer.vel);
-    if (sp < cfg.impact_threshold) return;
+    if (!(sp >= cfg.impact_threshold)) return;
     victim.impact = std::max(sp, victim.impact);
     if (victim.protect <= 0.0) deal_damage(victim, sp * cfg.impact_damage, rammer.id);
     rammer.impact = std::max(sp, rammer.impact);
@@ -110,6 +111,10 @@ struct Reach {
 };
 
 bool clearly_apart(const Car& ci, const Car& cj, const Reach& reach) {
+    if (!(std::fabs(ci.pos.x) < REJECT_LIMIT && std::fabs(ci.pos.y) < REJECT_LIMIT &&
+          std::fabs(cj.pos.x) < REJECT_LIMIT && std::fabs(cj.pos.y) < REJECT_LIMIT &&
+          reach.centres2 < REJECT_LIMIT * REJECT_LIMIT))
+        return false;
     const double dx = cj.pos.x - ci.pos.x;
     const double dy = cj.pos.y - ci.pos.y;
     return dx * dx + dy * dy > reach.centres2;

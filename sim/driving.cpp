@@ -41,7 +41,7 @@ void respawn(Car& car, const Map& map, const Config& config) {
         u = {d.x / len, d.y / len};
     }
     car.pos = {u.x * SPAWN_DISTANCE + base_centre.x, u.y * SPAWN_DISTANCE + base_centre.y};
-    const double facing = d2 != 0.0 ? std::atan2(u.y, u.x) : 0.0;
+    const double facing = (u.x == 0.0 && u.y == 0.0) ? 0.0 : std::atan2(u.y, u.x);
     car.heading = facing;
     car.turret = facing;
 }

@@ -18,14 +18,14 @@ struct MineReach {
 };
 
 bool sets_off(const Car& car, const Mine& mine, const MineReach& reach, double half_length) {
-    if (!car.in_play() || car.protect > 0.0) return false;
+    if (!car.in_play() || !(car.protect <= 0.0)) return false;
     if (car.id == mine.owner && !mine.armed) return false;
     return within_capsule_reach(car, mine.pos, reach.reach, reach.reach2, half_length);
 }
 
-// The owner has left the mine's reach.
+// The owner has left the mine's reach. No quick test here: a distance that cannot be computed
+// (a heading that is not a number) must leave the mine unarmed, and only the exact test says so.
 bool owner_left(const Car& owner, const Mine& mine, const MineReach& reach, double half_length) {
-    if (clearly_beyond(owner, mine.pos, reach.reach, half_length)) return true;
     return capsule_distance2(owner, mine.pos, half_length) > reach.reach2;
 }
 

@@ -38,7 +38,7 @@ bool outside_arena(const Map& map, Vec2 p) {
 Car* direct_hit(GameState& state, const Rocket& rocket, Vec2 p, const StepContext& ctx) {
     const double r = ctx.config.car_radius;
     for (auto& [id, car] : state.cars) {
-        if (!car.in_play() || car.protect > 0.0 || car.id == rocket.owner) continue;
+        if (!car.in_play() || !(car.protect <= 0.0) || car.id == rocket.owner) continue;
         if (within_capsule_reach(car, p, r, r * r, ctx.half_length)) return &car;
     }
     return nullptr;
@@ -98,7 +98,7 @@ void splash(GameState& state, Vec2 centre, int32_t owner, std::optional<int32_t>
     const double radius2 = cfg.blast_radius * cfg.blast_radius;
     for (auto& [id, car] : state.cars) {
         if (spared && car.id == *spared) continue;
-        if (!car.in_play() || car.protect > 0.0) continue;
+        if (!car.in_play() || !(car.protect <= 0.0)) continue;
         const double dx = car.pos.x - centre.x;
         const double dy = car.pos.y - centre.y;
         const double d2 = dx * dx + dy * dy;

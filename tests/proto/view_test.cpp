@@ -75,7 +75,8 @@ TEST(RenderState, InterpolatesRemoteCarsBetweenTheFramesAroundTheViewTime) {
     Proto::CarState newer = remote(2, 100.0);
     f.session.frames = {frame_at(0, {older}), frame_at(100, {newer})};
     view_at(f, 25);
-    const Sim::Car& car = *f.session.render_state(Proto::INTERP_DELAY).car(2);
+    const Sim::GameState view = f.session.render_state(Proto::INTERP_DELAY);
+    const Sim::Car& car = *view.car(2);
     EXPECT_EQ(car.pos.x, 25.0);
     EXPECT_EQ(car.respawn_in, 1.5);
     EXPECT_TRUE(car.fell);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "sim_fixture.h"
 
 namespace {
@@ -160,6 +162,48 @@ TEST(Mines, ReachIsInclusive) {
         const PhaseEnv idle;
         Sim::run_mines(state, idle.ctx);
         EXPECT_EQ(state.mines.empty(), gap == 43.0) << gap;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Values no built arena produces but a server snapshot may carry: the quick distance rejections
+// must never decide differently from the exact tests.
+TEST(Mines, QuickRejectionsNeverOverruleTheExactTests) {
+    {
+        // Far from the origin the capsule point rounds by more than any fixed slack.
+        auto state = SimTest::make_state();
+        SimTest::add_car(state, 1, 0, {0x1p57, 1000.0});
+        state.mines.push_back({1, 1, 2, {0x1p57 + 64.0, 1000.0}, true});
+        const PhaseEnv env(SimTest::input_for(9));
+        Sim::run_mines(state, env.ctx);
+        EXPECT_TRUE(state.mines.empty());
+        EXPECT_EQ(state.car(1)->health, 125.0);
+    }
+    {
+        // An owner whose distance cannot be computed has not left: its mine stays unarmed.
+        auto state = SimTest::make_state();
+        Sim::Car& owner = SimTest::add_car(state, 1, 0, {100.0, 100.0});
+        owner.respawn_in = 1.0;
+        owner.heading = std::numeric_limits<double>::quiet_NaN();
+        state.mines.push_back({1, 0, 1, {1000.0, 1000.0}, false});
+        const PhaseEnv env(SimTest::input_for(9));
+        Sim::run_mines(state, env.ctx);
+        ASSERT_EQ(state.mines.size(), 1u);
+        EXPECT_FALSE(state.mines[0].armed);
+    }
+    {
+        // Protection that is not a number is not "0 or less": the car passes over the mine.
+        auto state = SimTest::make_state();
+        Sim::Car& car = SimTest::add_car(state, 1, 0, {500.0, 500.0});
+        car.protect = std::numeric_limits<double>::quiet_NaN();
+        state.mines.push_back({1, 1, 2, {500.0, 500.0}, true});
+        const PhaseEnv env(SimTest::input_for(9));
+        Sim::run_mines(state, env.ctx);
+        EXPECT_EQ(state.mines.size(), 1u);
+        EXPECT_EQ(state.car(1)->health, 500.0);
     }
 }
 
