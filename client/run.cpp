@@ -1,15 +1,20 @@
 #include "client/run.h"
 
 #include <optional>
+#include <variant>
 
 #include "client/constants.h"
 #include "client/hud_font.h"
+#include "client/join.h"
 #include "client/loading.h"
+#include "client/main_loop.h"
 #include "client/nick_file.h"
 #include "client/nick_screen.h"
 #include "client/server_address.h"
+#include "client/shutdown.h"
 #include "client/udp_transport.h"
 #include "client/window.h"
+#include "proto/client_session.h"
 
 namespace Client {
 
@@ -24,13 +29,48 @@ void run(std::span<const std::string> arguments) {
     // Resolution or connection failures end the program here, before the nickname screen.
     UdpTransport transport(address.host, address.port);
 
-    const std::optional<std::string> nick = nick_screen(loading, read_saved_nick(), std::nullopt);
-    if (!nick) return;  // window closed before play: the transport, then the window, close
+    std::string nick = read_saved_nick();
+    std::optional<std::string> error;
+    std::optional<Proto::Welcome> welcome;
+    while (!welcome) {
+        const std::optional<std::string> accepted = nick_screen(loading, nick, error);
+        if (!accepted) return;  // window closed before play: the transport, then the window, close
 
-    // Next, once the session exists: the join with *nick (a reject returns to the nickname screen
-    // with its reason, a timeout shows the no-server notice), saving the nickname after the
-    // welcome, the set-up of play, the main loop and the shutdown. Until then an accepted
-    // nickname ends the run like a closed window.
+        JoinOutcome outcome = join_server(transport, loading, *accepted);
+        if (auto* reject = std::get_if<Proto::JoinReject>(&outcome)) {
+            // Back to typing, with the server's reason under the nickname that was sent.
+            nick = *accepted;
+            error = reject->reason;
+            continue;
+        }
+        if (std::holds_alternative<JoinTimeout>(outcome)) {
+            loading.show_for("could not reach a server at " + address.host + ":" +
+                                 std::to_string(address.port),
+                             NO_SERVER_NOTICE_TIME);
+            loading.show_for("bye", BYE_TIME);
+            loading.release_splash();
+            return;  // then the transport and the window close
+        }
+        welcome = std::move(std::get<Proto::Welcome>(outcome));
+        save_nick(*accepted);
+    }
+
+    loading.message = "preparing world...";
+    loading.draw();
+    Proto::ClientSession session(*welcome, transport);
+
+    // The turret starts where the own car faces, so the first input does not swing it round.
+    const Sim::GameState first_view = session.render_state(Proto::INTERP_DELAY);
+    const Sim::Car* own = first_view.car(session.car_id);
+    const double aim = own ? own->heading : 0.0;
+
+    // Capturing the cursor moves it; that movement must not turn the aim in the first frame.
+    DisableCursor();
+    GetMouseDelta();
+
+    MainLoop loop(session, loading, aim);
+    loop.run();
+    shutdown(loading, transport);
 }
 
 }  // namespace Client

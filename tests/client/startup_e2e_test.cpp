@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -99,11 +100,12 @@ protected:
     fs::path home_;
 };
 
-TEST_F(ClientProgram, ShowsTheSavedNicknameInFullscreenAndEndsOnEnter) {
+TEST_F(ClientProgram, SavedNicknameJoinsASilentServerThenSaysItCouldNotReachIt) {
     const fs::path nick = home_ / ".config" / "korvane" / "nick";
     write_file(nick, "  Tester\n");
     PrivateDisplay display(dir_.path());
-    auto program = start({}, display.name());
+    // A loopback port nobody listens on: every join goes unanswered.
+    auto program = start({"127.0.0.1:9"}, display.name());
 
     Screenshot screen = wait_for_nick_screen(display, *program);
     const Image shot = as_image(screen);
@@ -120,8 +122,24 @@ TEST_F(ClientProgram, ShowsTheSavedNicknameInFullscreenAndEndsOnEnter) {
     EXPECT_GT(typed->width, 120);  // "Tester" at size 48, not an empty field
 
     press(display, "Return");
-    const auto status = program->wait_for_exit(10s);
-    ASSERT_TRUE(status.has_value()) << "still running after Enter";
+    // "connecting to server..." for the 10 s of joins, then the wider notice naming the address.
+    float connecting_width = 0;
+    float widest = 0;
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (program->running() && std::chrono::steady_clock::now() < deadline) {
+        Screenshot frame = display.screenshot();
+        if (const auto status = bounds_of(as_image(frame), band(500, 600),
+                                          Client::STATUS_TEXT_COLOR, TEXT_TOLERANCE)) {
+            if (connecting_width == 0) connecting_width = status->width;
+            widest = std::max(widest, status->width);
+        }
+        std::this_thread::sleep_for(250ms);
+    }
+    EXPECT_GT(connecting_width, 200) << "no status while joining";
+    EXPECT_GT(widest, connecting_width * 1.5f) << "no notice that the server could not be reached";
+
+    const auto status = program->wait_for_exit(5s);
+    ASSERT_TRUE(status.has_value()) << "still running after the notice";
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << output();
     EXPECT_EQ(output(), "");
     // Nothing is saved before the server welcomes the player.
