@@ -25,8 +25,10 @@ GridLines grid_lines(int extent, double from, double to) {
     if (!(from <= to)) return lines;
     // Clamped first: an infinite or huge bound must not overflow the conversion.
     const double low = -1, high = double(lines.last + 1);
-    lines.first = std::max(lines.first, int64_t(std::clamp(std::ceil(from / GRID_SPACING), low, high)));
-    lines.last = std::min(lines.last, int64_t(std::clamp(std::floor(to / GRID_SPACING), low, high)));
+    const auto first = int64_t(std::clamp(std::ceil(from / GRID_SPACING), low, high));
+    const auto last = int64_t(std::clamp(std::floor(to / GRID_SPACING), low, high));
+    lines.first = std::max(lines.first, first);
+    lines.last = std::min(lines.last, last);
     return lines;
 }
 

@@ -33,7 +33,9 @@ TEST(Pcg32, RawOutputsMatchTheReferenceAndStartFromTheGivenState) {
     for (const Case& c : cases) {
         Pcg32 random(c.state);
         EXPECT_EQ(random.state(), c.state);
-        for (uint32_t expected : c.outputs) EXPECT_EQ(random.next(), expected) << std::hex << c.state;
+        for (uint32_t expected : c.outputs) {
+            EXPECT_EQ(random.next(), expected) << std::hex << c.state;
+        }
         EXPECT_EQ(random.state(), c.state_after) << std::hex << c.state;
     }
     // The top bits rotate: an all-ones state gives a rotation of 31.
