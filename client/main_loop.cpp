@@ -7,6 +7,8 @@
 
 #include "client/constants.h"
 #include "client/loading.h"
+#include "client/nick_table.h"
+#include "client/render/renderer.h"
 
 namespace Client {
 
@@ -44,8 +46,9 @@ int half_floor(int v) { return v >= 0 ? v / 2 : -((-v + 1) / 2); }
 
 }  // namespace
 
-MainLoop::MainLoop(Proto::ClientSession& session, Loading& loading, double aim)
-    : session_(session), loading_(loading), aim_(aim) {}
+MainLoop::MainLoop(Proto::ClientSession& session, Loading& loading, Renderer& renderer,
+                   double aim)
+    : session_(session), loading_(loading), renderer_(renderer), aim_(aim) {}
 
 void MainLoop::run() {
     if (WindowShouldClose()) return;
@@ -101,11 +104,12 @@ void MainLoop::send_ticks(const DriveControls& drive, int ticks) {
 void MainLoop::take_roster_change() {
     if (!session_.roster_changed) return;
     session_.roster_changed = false;
-    // The names table of the event feed and the renderers is refilled here once they exist.
+    if (session_.roster) nick_table_from_roster(*renderer_.names, *session_.roster);
 }
 
 void MainLoop::new_round(Proto::Welcome welcome) {
     session_.start_round(welcome);
+    renderer_.log_entries.clear();
     for (int n = COUNTDOWN_START; n >= 1; --n) count_down(n);
     scoreboard_.reset();
 }
@@ -136,12 +140,8 @@ void MainLoop::toggle_fullscreen() {
 }
 
 void MainLoop::draw(const Sim::GameState& view, bool show_scoreboard) {
-    (void)view;
-    (void)show_scoreboard;
-    // The 2-D map and the 3-D view draw here; until they exist a frame is only cleared.
-    BeginDrawing();
-    ClearBackground(BLACK);
-    EndDrawing();
+    // The 2-D map stands in for the 3-D view until that one is built, whatever view_3d says.
+    renderer_.draw(view, session_.car_id, config_, session_.stats, show_scoreboard);
 }
 
 }  // namespace Client

@@ -13,11 +13,12 @@
 namespace Client {
 
 class Loading;
+class Renderer;
 
 class MainLoop {
 public:
     // `aim` is the start value from the initial view.
-    MainLoop(Proto::ClientSession& session, Loading& loading, double aim);
+    MainLoop(Proto::ClientSession& session, Loading& loading, Renderer& renderer, double aim);
 
     // Runs frames until the window is asked to close. Failures of the session end the loop and
     // leave as exceptions.
@@ -37,6 +38,7 @@ private:
 
     Proto::ClientSession& session_;
     Loading& loading_;
+    Renderer& renderer_;
     const Sim::Config config_;
 
     double aim_;

@@ -10,6 +10,7 @@
 #include "client/main_loop.h"
 #include "client/nick_file.h"
 #include "client/nick_screen.h"
+#include "client/render/renderer.h"
 #include "client/server_address.h"
 #include "client/shutdown.h"
 #include "client/udp_transport.h"
@@ -59,6 +60,10 @@ void run(std::span<const std::string> arguments) {
     loading.draw();
     Proto::ClientSession session(*welcome, transport);
 
+    loading.message = "loading graphics...";
+    loading.draw();
+    Renderer renderer(loading.font);
+
     // The turret starts where the own car faces, so the first input does not swing it round.
     const Sim::GameState first_view = session.render_state(Proto::INTERP_DELAY);
     const Sim::Car* own = first_view.car(session.car_id);
@@ -68,7 +73,7 @@ void run(std::span<const std::string> arguments) {
     DisableCursor();
     GetMouseDelta();
 
-    MainLoop loop(session, loading, aim);
+    MainLoop loop(session, loading, renderer, aim);
     loop.run();
     shutdown(loading, transport);
 }
