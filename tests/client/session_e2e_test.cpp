@@ -117,8 +117,11 @@ protected:
     }
 
     void start_server(std::vector<std::string> options) {
-        // The server stops by itself should this test die without its teardown.
-        options.insert(options.end(), {"--lifetime", "60", "--idle-exit", "10"});
+        // The server stops by itself should this test die without its teardown. It never steps
+        // on its own: these tests check that it steps exactly once per input, and a machine busy
+        // enough to hold a test up for half a second would otherwise make them fail.
+        options.insert(options.end(),
+                       {"--lifetime", "60", "--idle-exit", "10", "--idle-step-after", "0"});
         server_ = std::make_unique<TestServer::ServerProcess>(KORVANE_TEST_SERVER_PROGRAM, options);
         ASSERT_GT(server_->port(), 0) << "the server printed: " << server_->first_line();
         transport_ = std::make_unique<RecordingTransport>("127.0.0.1", server_->port());

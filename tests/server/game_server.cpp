@@ -124,7 +124,7 @@ void GameServer::begin_round(int32_t round, Time now) {
     entered_ = false;
     last_sent_tick_ = 0;
 
-    roster_.version += 1;  // versions keep rising across rounds: the client keeps its roster's
+    roster_.version += 1;  // rising across rounds: the client keeps its roster when a round starts
     roster_.players.clear();
     for (const Proto::CarState& car : welcome_.cars) {
         const std::string nick =

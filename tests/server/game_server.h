@@ -18,7 +18,9 @@
 // takes no input of a new round until one arrives acknowledging nothing (ack 0: the client's new
 // decoder has recorded no snapshot yet, and the new world has sent none); inputs before it are
 // the old round's and are passed over, and from it on acknowledgements name this round's
-// snapshots. Until one of those is acknowledged every snapshot is sent whole.
+// snapshots. Until one of those is acknowledged every snapshot is sent whole. (A client that
+// received no snapshot at all in the old round sends ack 0 there too; such inputs are applied to
+// the new world, and the client's reconciliation mends the difference.)
 
 #include <chrono>
 #include <cstdint>
@@ -34,6 +36,7 @@
 #include "sim/config.h"
 #include "sim/game_state.h"
 #include "tests/server/arena.h"
+#include "tests/server/endpoint.h"
 #include "tests/server/lossy_channel.h"
 #include "tests/server/options.h"
 #include "tests/server/round_stats.h"
@@ -62,13 +65,6 @@ inline constexpr double CRATE_DROP_HEIGHT = 300.0;
 inline constexpr int64_t UNTIMED_ROUND_TICKS = 5 * 60 * 30;
 // The reason sent to a second client: the server plays with one.
 inline constexpr const char* ARENA_FULL = "the arena is full";
-
-struct Endpoint {
-    uint32_t address = 0;  // IPv4, host byte order
-    uint16_t port = 0;
-
-    friend bool operator==(const Endpoint&, const Endpoint&) = default;
-};
 
 struct Outgoing {
     Endpoint to;

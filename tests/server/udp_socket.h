@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-#include "tests/server/game_server.h"
+#include "tests/server/endpoint.h"
 
 namespace TestServer {
 
