@@ -29,7 +29,9 @@ uint16_t quantise_angle(double angle) {
     double d = angle - std::floor(angle / TWO_PI) * TWO_PI;
     if (d < 0.0) d = d + TWO_PI;
     const double u = std::rint(d / TWO_PI * 65536.0);
-    return static_cast<uint16_t>(static_cast<int64_t>(u) & 0xFFFF);
+    // A huge aim leaves d, and so u, beyond the range of every integer type. The remainder of the
+    // whole number u by 65536 is exact and keeps its low 16 bits; the mask resolves its sign.
+    return static_cast<uint16_t>(static_cast<int32_t>(std::fmod(u, 65536.0)) & 0xFFFF);
 }
 
 std::array<uint8_t, INPUT_DATAGRAM_SIZE> encode_input(const InputMessage& input) {

@@ -23,7 +23,8 @@ class JsonError : public std::runtime_error {
 public:
     explicit JsonError(const std::string& text) : std::runtime_error(text), text_(text) {}
 
-    // The whole text; unlike what(), it survives a NUL character decoded from the body.
+    // The whole text; unlike what(), which ends at the first NUL, it keeps a NUL character
+    // quoted or decoded from the body.
     const std::string& text() const { return text_; }
 
     // `message` followed by " at line L, column C".

@@ -236,8 +236,6 @@ std::size_t JsonLexer::char_length(std::size_t at) const {
 }
 
 std::string JsonLexer::char_text(std::size_t at) const {
-    // A NUL would cut every C string the text is printed through.
-    if (text_[at] == '\0') return "\\u0000";
     return std::string(text_.substr(at, char_length(at)));
 }
 

@@ -136,13 +136,9 @@ void JsonReader::next() {
         case JsonKind::BeginObject: enter(true); break;
         case JsonKind::EndArray:
         case JsonKind::EndObject:
+            // Closing the outermost value leaves depth 0, where only the end of the text may be
+            // read ahead.
             --depth_;
-            if (depth_ == 0) {
-                // What follows the outermost value is checked when the reader leaves it, as a
-                // step of its own rather than as part of reading the value's last member.
-                has_ahead_ = false;
-                return;
-            }
             break;
         case JsonKind::Eof: return;  // nothing lies beyond the end
         default: break;

@@ -30,9 +30,9 @@ std::string_view kind_name(JsonKind kind);
 // place at a time (a value, an object key, a closing bracket or the end of the text) and has
 // always read one token further, which it checks against the grammar as soon as it reads it.
 // That token is where most failures are reported ("the token read ahead"); the place itself is
-// position(). The outermost value is the exception: nothing is read ahead of a scalar first
-// value, nor of the bracket that closes the outermost array or object; the text after it is
-// checked (only white space may follow) when the reader moves past it.
+// position(). The one exception is a scalar first value: nothing is read ahead of it until the
+// reader moves past it. Stepping onto the bracket that closes the outermost array or object
+// reads the token after it like any other move, and only the end of the text may stand there.
 class JsonReader {
 public:
     // Arrays and objects nested deeper than this fail; the outermost counts as level 1.
@@ -92,7 +92,7 @@ private:
     JsonKind kind_ = JsonKind::Eof;
     bool current_is_key_ = false;
     bool ahead_is_key_ = false;
-    bool has_ahead_ = false;  // false on a scalar first value and on the outermost close
+    bool has_ahead_ = false;  // false only while standing on a scalar first value
     JsonTokenKind passed_ = JsonTokenKind::Eof;  // comma or colon passed by the last move, if any
     int depth_ = 0;
     std::array<bool, MAX_NESTING> in_object_{};  // per open level: object (true) or array

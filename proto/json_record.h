@@ -32,10 +32,13 @@ void read_record(JsonReader& in, Record& record, std::string_view name,
                  const std::array<Field<Record>, N>& fields) {
     const JsonPosition start = in.position();
     try {
-        in.read_begin_object();
+        in.expect(JsonKind::BeginObject);
     } catch (const JsonError& e) {
         throw e.within(name, {}, start);
     }
+    // Only a value of the wrong kind names the record alone: what the move into the object
+    // reads ahead (the first key or the closing brace) fails as the enclosing value's failure.
+    in.read_begin_object();
     std::array<bool, N> seen{};
     std::size_t hint = 0;  // servers write keys in declaration order: look there first
     while (in.kind() != JsonKind::EndObject) {
@@ -79,7 +82,9 @@ void read_record(JsonReader& in, Record& record, std::string_view name,
 }
 
 // A message is the whole text: after its closing brace only white space may follow. The reader
-// checks the token after the brace as it passes it; this states the rule where it is relied on.
+// checks the token after the brace as soon as it steps onto the brace: while the last member's
+// value is read (a failure there names that member, unless it was skipped), or on entering an
+// empty object; this states the rule where it is relied on.
 inline void expect_end_of_text(JsonReader& in) { in.expect(JsonKind::Eof); }
 
 }  // namespace Proto::Json

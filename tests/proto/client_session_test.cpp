@@ -38,6 +38,9 @@ TEST(InputQuantisation, AnglesAreSixteenBitTurns) {
     const Case cases[] = {
         {0.0, 0},        {std::numbers::pi, 32768}, {-0.5, 60321},
         {-1e-12, 0},     {7.0, 7477},               {6.283185307179586, 0},
+        // Huge aims leave a remainder far beyond 64 bits, positive or negative; only its low 16
+        // bits are sent.
+        {1e300, 0},      {9.721365852646896e30, 6144}, {-1.7344504739263928e31, 53248},
     };
     for (const Case& c : cases) EXPECT_EQ(Proto::quantise_angle(c.aim), c.expected) << c.aim;
 }

@@ -80,7 +80,10 @@ TEST(DecodeServer, JsonBodyBytesArePassedOnAsTheyAre) {
     EXPECT_EQ(static_cast<Proto::JoinReject&>(*reject).reason, "\xFF\xFE bad");
     std::vector<uint8_t> with_nul = datagram(12, "{\"reason\":\"x\"}");
     with_nul.push_back(0);
-    EXPECT_EQ(decode_outcome(with_nul), json_error("Unexpected char '\\u0000' at line 1, column 15"));
+    // The NUL after the closing brace is read ahead while the last member's value is read.
+    using namespace std::string_literals;
+    EXPECT_EQ(decode_outcome(with_nul), json_error("Unexpected char '\0' at line 1, column 15\n"
+                                                   "  parsing Proto::JoinReject#reason at line 1, column 2"s));
 }
 
 TEST(DecodeServer, FullSnapshots) {

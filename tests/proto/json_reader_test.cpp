@@ -15,6 +15,7 @@ using Proto::JsonKind;
 using Proto::JsonReader;
 using ProtoTest::json_error;
 using ProtoTest::outcome;
+using namespace std::string_literals;
 
 // Reads the whole text as one value, the way an unknown member is passed over.
 std::string skip_all(std::string_view text) {
@@ -70,8 +71,13 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"tab inside a string", "[\"a\tb\"]", json_error("Unexpected char '\t' at line 1, column 4")},
         Case{"line feed inside a string", "[\"a\n\"]",
              json_error("Unexpected char '\n' at line 1, column 4")},
-        Case{"NUL outside a string", std::string("[\0]", 3),
-             json_error("Unexpected char '\\u0000' at line 1, column 2")},
+        // A NUL is quoted as the byte itself, like any other character.
+        Case{"NUL outside a string", "[\0]"s, json_error("Unexpected char '\0' at line 1, column 2"s)},
+        Case{"NUL inside a string", "[\"a\0\"]"s, json_error("Unexpected char '\0' at line 1, column 4"s)},
+        Case{"NUL after a backslash", "[\"\\\0\"]"s,
+             json_error("Unknown escape char: \0 at line 1, column 4"s)},
+        Case{"NUL in a \\u escape", "[\"\\u0\0\"]"s,
+             json_error("Unexpected char in hex number: '\0' at line 1, column 6"s)},
         Case{"misspelt true", "[tru]", json_error("Unexpected char ']' at line 1, column 5")},
         Case{"misspelt false", "[falze]", json_error("Unexpected char 'z' at line 1, column 5")},
         Case{"null cut by the end", "[nul", json_error("Unexpected token: <EOF> at line 1, column 5")},
@@ -112,6 +118,17 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"comma after the outermost value", "[1],", json_error("Unexpected token: , at line 1, column 4")},
         Case{"scalar after a scalar", "1 2", json_error("Unexpected token: 2 at line 1, column 3")},
         Case{"character after the outermost value", "{}\n x", json_error("Unexpected char 'x' at line 2, column 2")}));
+
+TEST(JsonReader, AQuotedNulShortensOnlyWhat) {
+    const std::string text = "[\0]"s;
+    try {
+        JsonReader reader(text);
+        FAIL() << "the NUL was accepted";
+    } catch (const Proto::JsonError& e) {
+        EXPECT_EQ(e.text(), "Unexpected char '\0' at line 1, column 2"s);
+        EXPECT_STREQ(e.what(), "Unexpected char '");
+    }
+}
 
 TEST(JsonReader, AcceptsWhiteSpaceAroundTheOutermostValue) {
     EXPECT_EQ(skip_all(" \t\r\n{\"a\" : [ 1 , {\"b\":null} ] }\n\n  "), "ok");

@@ -73,8 +73,13 @@ TEST(Roster, Failures) {
               json_error("Missing JSON attribute: nick\n"
                          "  parsing Proto::RosterEntry#nick at line 2, column 1\n"
                          "  parsing Proto::Roster#players at line 1, column 14"));
+    // What follows the closing brace is read ahead while the last member's value is read.
     EXPECT_EQ(failure<Proto::Roster>(R"({"version":1,"players":[]} x)"),
-              json_error("Unexpected char 'x' at line 1, column 28"));
+              json_error("Unexpected char 'x' at line 1, column 28\n"
+                         "  parsing Proto::Roster#players at line 1, column 14"));
+    EXPECT_EQ(failure<Proto::Roster>(R"({"version":1,"players":[]} 1)"),
+              json_error("Unexpected token: 1 at line 1, column 28\n"
+                         "  parsing Proto::Roster#players at line 1, column 14"));
 }
 
 TEST(Stats, RequiredKeysAloneGiveTheDefaults) {
@@ -162,6 +167,9 @@ INSTANTIATE_TEST_SUITE_P(
              json_error("Missing JSON attribute: id\n"
                         "  parsing Proto::StatLine#id at line 2, column 1\n"
                         "  parsing Proto::Stats#players at line 1, column 14")},
+        Case{"letter after the object, read ahead with the last value", R"({"winner":2.5} x)",
+             json_error("Unexpected char 'x' at line 1, column 16\n"
+                        "  parsing Proto::Stats#winner at line 1, column 2")},
         Case{"stat line lacking deaths", "{\"players\":[\n{\"id\":1,\"team\":2,\"grabs\":3,\"captures\":4,\"returns\":5,\"rockets_fired\":6,\"mines_placed\":7,\"kills\":8}]}",
              json_error("Missing JSON attribute: deaths\n"
                         "  parsing Proto::StatLine#deaths at line 2, column 1\n"

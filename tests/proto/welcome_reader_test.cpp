@@ -212,10 +212,16 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"broken text inside a record", "{\"walls\":[{\"x\":1 2}]}",
              json_error("Unexpected token: 2 at line 1, column 18\n"
                         "  parsing Proto::Welcome#walls at line 1, column 2")},
+        // Entering a record names no record: what the move onto the first key or onto the
+        // closing brace reads ahead fails as part of the enclosing value.
         Case{"key without colon right after the brace", "{\"walls\":[{\"x\" 1}]}",
              json_error("Unexpected token: 1 at line 1, column 16\n"
-                        "  parsing Proto::RectDTO at line 1, column 11\n"
                         "  parsing Proto::Welcome#walls at line 1, column 2")},
+        Case{"token after an empty record", "{\"walls\":[{} 5]}",
+             json_error("Unexpected token: 5 at line 1, column 14\n"
+                        "  parsing Proto::Welcome#walls at line 1, column 2")},
+        Case{"key without colon in the welcome", R"({"a" 1})",
+             json_error("Unexpected token: 1 at line 1, column 6")},
         Case{"broken text in a skipped member", "{\"other\":[1 2]}",
              json_error("Unexpected token: 2 at line 1, column 13")}));
 
@@ -286,10 +292,28 @@ INSTANTIATE_TEST_SUITE_P(
     TopLevel, WelcomeFailure,
     testing::Values(
         Case{"white space after the object", REQUIRED + "}  \n\t\r\n ", "ok"},
+        // Stepping onto the closing brace reads the token after it, so a token there fails while
+        // the last member's value is read and names that member ("cars" is REQUIRED's last key).
         Case{"number after the object", REQUIRED + "}\n 5",
-             json_error("Unexpected token: 5 at line 2, column 2")},
+             json_error("Unexpected token: 5 at line 2, column 2\n"
+                        "  parsing Proto::Welcome#cars at line 1, column 86")},
         Case{"letter after the object", REQUIRED + "} x",
-             json_error("Unexpected char 'x' at line 1, column " + std::to_string(REQUIRED.size() + 3))},
+             json_error("Unexpected char 'x' at line 1, column " + std::to_string(REQUIRED.size() + 3) +
+                        "\n  parsing Proto::Welcome#cars at line 1, column 86")},
+        Case{"after a null that keeps a default", R"({"kind":null} 5)",
+             json_error("Unexpected token: 5 at line 1, column 15\n"
+                        "  parsing Proto::Welcome#kind at line 1, column 2")},
+        // The move past the number comes before its range check.
+        Case{"after an integer out of range", R"({"player_car_id":2147483648} 5)",
+             json_error("Unexpected token: 5 at line 1, column 30\n"
+                        "  parsing Proto::Welcome#player_car_id at line 1, column 2")},
+        // The table's record has ended when the reader steps onto the outermost brace.
+        Case{"after a table", R"({"bases":{"0":{"x":1,"y":1,"w":1,"h":1}}}x)",
+             json_error("Unexpected char 'x' at line 1, column 42\n"
+                        "  parsing Proto::Welcome#bases at line 1, column 2")},
+        // A skipped member and the entry into the object belong to no field.
+        Case{"after a skipped member", R"({"other":[1]} 5)",
+             json_error("Unexpected token: 5 at line 1, column 15")},
         Case{"token after an empty object", "{}[",
              json_error("Unexpected token: [ at line 1, column 3")}));
 
