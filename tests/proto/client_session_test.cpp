@@ -111,7 +111,9 @@ TEST(Poll, AcknowledgedInputsAreForgottenAndTheRestReplayed) {
         f.deliver(SessionFixture::snapshot(20, c.ack));
         f.session.poll();
         ASSERT_EQ(f.session.pending_inputs.size(), c.left) << c.ack;
-        if (c.left) EXPECT_EQ(f.session.pending_inputs.front().seq, static_cast<int32_t>(8 - c.left + 1));
+        if (c.left) {
+            EXPECT_EQ(f.session.pending_inputs.front().seq, static_cast<int32_t>(8 - c.left + 1));
+        }
         EXPECT_EQ(f.session.authoritative.tick, 20);
         EXPECT_EQ(f.session.predicted.tick, static_cast<int64_t>(20 + c.left)) << c.ack;
         EXPECT_EQ(f.session.authoritative.car(1)->pos.x, 400.0);  // 1600 quarter units
