@@ -38,9 +38,9 @@ Proto::CarState car_at_rest(int32_t id, int32_t team, Sim::Vec2 at, double headi
 
 }  // namespace
 
-std::vector<BotRoute> bot_routes(const ArenaSpec& spec) {
+std::vector<BotRoute> bot_routes(const ArenaLayout& layout) {
     std::vector<BotRoute> routes;
-    for (int k = 0; k < spec.bots; ++k) {
+    for (int k = 0; k < layout.bots; ++k) {
         BotRoute r;
         r.car_id = PLAYER_CAR_ID + 1 + k;
         // Three columns of five circles, 700 apart: no two circles come within a car's reach.
@@ -50,7 +50,7 @@ std::vector<BotRoute> bot_routes(const ArenaSpec& spec) {
     return routes;
 }
 
-Proto::Welcome make_welcome(const ArenaSpec& spec, int32_t round) {
+Proto::Welcome make_welcome(const ArenaLayout& layout, int32_t round) {
     Proto::Welcome w;
     w.player_car_id = PLAYER_CAR_ID;
     w.width = ARENA_WIDTH;
@@ -60,7 +60,7 @@ Proto::Welcome make_welcome(const ArenaSpec& spec, int32_t round) {
         {2600.0, 3000.0, 400.0, 300.0}, {2800.0, 200.0, 200.0, 300.0},
         {3000.0, 1800.0, 200.0, 600.0},
     };
-    for (int team = 0; team < spec.teams; ++team) {
+    for (int team = 0; team < layout.teams; ++team) {
         const Proto::RectDTO base = base_of_team(team);
         w.bases.set(std::to_string(team), base);
         w.flag_homes.set(std::to_string(team), {base.x + base.w / 2, base.y + base.h / 2});
@@ -71,8 +71,8 @@ Proto::Welcome make_welcome(const ArenaSpec& spec, int32_t round) {
     };
     w.cars.push_back(car_at_rest(PLAYER_CAR_ID, 0, PLAYER_START, 0.0));
     int k = 0;
-    for (const BotRoute& r : bot_routes(spec)) {
-        const int32_t team = 1 + k % (spec.teams - 1);
+    for (const BotRoute& r : bot_routes(layout)) {
+        const int32_t team = 1 + k % (layout.teams - 1);
         // At the westernmost point, facing along the circle as its angle about the centre grows.
         const Sim::Vec2 start{r.centre.x - r.radius, r.centre.y};
         w.cars.push_back(car_at_rest(r.car_id, team, start, -1.5707963267948966));

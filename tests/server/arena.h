@@ -27,17 +27,17 @@ struct BotRoute {
     double speed = 250.0;   // u/s
 };
 
-struct ArenaSpec {
+struct ArenaLayout {
     int teams = 2;  // 2 to 4
     int bots = 2;   // 0 to 15
 };
 
 // The bots' routes, one per bot, car ids 2 and up.
-std::vector<BotRoute> bot_routes(const ArenaSpec& spec);
+std::vector<BotRoute> bot_routes(const ArenaLayout& layout);
 
 // The welcome of a round: the arena, the player's car (team 0) and the bots at the start of
 // their routes (teams 1, 2, ... in turn), all at full health, unprotected and at rest.
-Proto::Welcome make_welcome(const ArenaSpec& spec, int32_t round);
+Proto::Welcome make_welcome(const ArenaLayout& layout, int32_t round);
 
 // Where crates come down, in turn; all of them away from the player's square.
 const std::vector<Sim::Vec2>& crate_spots();

@@ -114,7 +114,7 @@ private:
     void log_input(std::span<const uint8_t> datagram);
 
     Options options_;
-    ArenaSpec spec_;
+    ArenaLayout spec_;
     std::vector<BotRoute> routes_;
     Sim::Config config_;
     Time start_;
