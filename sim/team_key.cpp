@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "proto/json_escape.h"
+
 namespace Sim {
 
 namespace {
@@ -13,32 +15,11 @@ bool is_blank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-// The key in double quotes, with quotation marks, backslashes and control characters escaped by
-// a backslash, so that whatever the server sent reads back unambiguously in the failure text.
+// The key in double quotes, escaped as the client escapes its own JSON strings, so whatever the
+// server sent reads back unambiguously in the failure text.
 std::string quoted(std::string_view key) {
-    static constexpr char HEX[] = "0123456789abcdef";
-    std::string out = "\"";
-    for (const char ch : key) {
-        const auto c = static_cast<unsigned char>(ch);
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\b': out += "\\b"; break;
-            case '\t': out += "\\t"; break;
-            case '\n': out += "\\n"; break;
-            case '\f': out += "\\f"; break;
-            case '\r': out += "\\r"; break;
-            default:
-                if (c < 0x20 || c == 0x7F) {
-                    out += "\\u00";
-                    out += HEX[c >> 4];
-                    out += HEX[c & 0xF];
-                } else {
-                    out += ch;
-                }
-        }
-    }
-    out += '"';
+    std::string out;
+    Proto::append_json_string(out, key);
     return out;
 }
 
