@@ -377,6 +377,52 @@ TEST_F(PlayProgram, ClosingTheWindowDuringPlaySendsOneLeaveAndSaysBye) {
     }
 }
 
+// raylib answers whether the window should close from its latest look at the window's events,
+// and every frame drawn looks again: a request made while the program draws frames without
+// asking (the countdown) or draws none (the join handshake) must still be acted on after them.
+TEST_F(PlayProgram, ACloseRequestDuringTheCountdownEndsTheRunAfterIt) {
+    start_server({"--bots", "0", "--new-round-after", "3"});
+    PrivateDisplay display(dir_.path());
+    start_playing(display);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(wait_for_screen(display, [&](Screenshot& s) {
+        return shows_status(s, "new round in 3...");
+    })) << "no countdown";
+    const auto asked = SteadyClock::now();
+    ASSERT_TRUE(display.request_close("Korvane"));
+
+    const auto status = wait_for_exit(15s);
+    ASSERT_TRUE(status.has_value()) << "the close request was lost";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << output();
+    // The rest of the countdown (two seconds and more), then "bye" for one.
+    EXPECT_GT(SteadyClock::now() - asked, 2500ms);
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(with_tag(log(), Proto::TAG_LEAVE).size(), 1u);
+}
+
+TEST_F(PlayProgram, ACloseRequestDuringTheJoinEndsTheRunRightAfterTheWelcome) {
+    start_server({"--answer-every", "40"});
+    PrivateDisplay display(dir_.path());
+    write_file(nick_path(), "Tester");
+    start_program(display);
+    wait_for_nick_screen(display, *program_);
+    press(display, "Return");
+    ASSERT_TRUE(wait_for_screen(display, [&](Screenshot& s) {
+        return shows_status(s, "connecting to server...");
+    })) << "no \"connecting to server...\"";
+    ASSERT_TRUE(display.request_close("Korvane"));
+
+    const auto status = wait_for_exit(15s);
+    ASSERT_TRUE(status.has_value()) << "the close request was lost";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << output();
+    // The join went on to its welcome, and play ended before its first frame: no input.
+    std::this_thread::sleep_for(200ms);
+    const Log all = log();
+    EXPECT_EQ(with_tag(all, Proto::TAG_JOIN).size(), 40u);
+    EXPECT_EQ(with_tag(all, Proto::TAG_LEAVE).size(), 1u);
+    EXPECT_EQ(input_count(all), 0u);
+}
+
 TEST_F(PlayProgram, HeldKeysReachTheServerAsTheirInputBytes) {
     start_server({"--bots", "0"});
     PrivateDisplay display(dir_.path());
