@@ -613,6 +613,9 @@ TEST_F(PlayProgram, ANewRoundCountsDownThenPlayGoesOn) {
 }
 
 TEST_F(PlayProgram, AMinuteOfPlayLeavesTheMemoryWhereItWas) {
+    // Built with AddressSanitizer, the program would keep freed memory aside (its quarantine, a
+    // quarter of a gigabyte) and grow without leaking; freed memory is then reused at once.
+    asan_options_ += ":quarantine_size_mb=0:thread_local_quarantine_size_kb=0";
     start_server({"--bots", "4"});
     PrivateDisplay display(dir_.path());
     start_playing(display);

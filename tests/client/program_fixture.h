@@ -41,10 +41,9 @@ protected:
     }
 
     // The program's environment: nothing from ours but PATH and the sanitizer settings, so no
-    // KORVANE_* or XDG_* variable leaks in. The GL driver leaves memory behind at exit that a
-    // leak check would report.
+    // KORVANE_* or XDG_* variable leaks in.
     std::vector<std::string> environment(const std::optional<std::string>& display) const {
-        std::vector<std::string> env{"HOME=" + home_.string(), "ASAN_OPTIONS=detect_leaks=0"};
+        std::vector<std::string> env{"HOME=" + home_.string(), "ASAN_OPTIONS=" + asan_options_};
         if (const char* path = std::getenv("PATH")) env.push_back(std::string("PATH=") + path);
         if (const char* ubsan = std::getenv("UBSAN_OPTIONS")) {
             env.push_back(std::string("UBSAN_OPTIONS=") + ubsan);
@@ -131,6 +130,9 @@ protected:
 
     TempDir dir_;
     std::filesystem::path home_;
+    // For a program built with AddressSanitizer. The GL driver leaves memory behind at exit that
+    // a leak check would report.
+    std::string asan_options_ = "detect_leaks=0";
 };
 
 }  // namespace ClientTest
