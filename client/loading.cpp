@@ -1,6 +1,7 @@
 #include "client/loading.h"
 
 #include "client/asset_path.h"
+#include "client/close_request.h"
 #include "client/constants.h"
 
 namespace Client {
@@ -14,7 +15,7 @@ constexpr const char* HINT_TEXT = "Press H in-game to view controls";
 void Loading::draw() const {
     BeginDrawing();
     paint();
-    EndDrawing();
+    end_frame();
 }
 
 void Loading::paint() const {

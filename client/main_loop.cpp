@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "client/close_request.h"
 #include "client/constants.h"
 #include "client/loading.h"
 #include "client/nick_table.h"
@@ -51,10 +52,11 @@ MainLoop::MainLoop(Proto::ClientSession& session, Loading& loading, Renderer& re
     : session_(session), loading_(loading), renderer_(renderer), aim_(aim) {}
 
 void MainLoop::run() {
-    if (WindowShouldClose()) return;
+    // Also a request made during the join or the set-up, whose frames did not ask.
+    if (close_requested()) return;
     do {
         frame();
-    } while (!WindowShouldClose());
+    } while (!close_requested());
 }
 
 void MainLoop::frame() {

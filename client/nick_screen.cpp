@@ -2,6 +2,7 @@
 
 #include <raylib.h>
 
+#include "client/close_request.h"
 #include "client/constants.h"
 #include "client/screen_layout.h"
 
@@ -10,7 +11,7 @@ namespace Client {
 std::optional<std::string> nick_screen(const Loading& loading, const std::string& nick,
                                        const std::optional<std::string>& error) {
     NickEntry entry{nick, error};
-    while (!WindowShouldClose()) {
+    while (!close_requested()) {
         for (int c = GetCharPressed(); c != 0; c = GetCharPressed()) entry.type(c);
         if (IsKeyPressed(KEY_BACKSPACE)) entry.backspace();
         // The main Enter key only: the keypad's Enter does not submit.
@@ -19,7 +20,7 @@ std::optional<std::string> nick_screen(const Loading& loading, const std::string
         }
         BeginDrawing();
         paint_nick_screen(loading, entry, GetTime());
-        EndDrawing();
+        end_frame();
     }
     return std::nullopt;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "client/close_request.h"
 #include "client/render/effects_random.h"
 #include "client/render/map_camera.h"
 #include "client/render/map_drawing.h"
@@ -32,7 +33,7 @@ void Renderer::draw(const Sim::GameState& view, int32_t my_id, const Sim::Config
                 effects_random());
     BeginDrawing();
     paint(view, my_id, config, stats, show_scoreboard, GetTime());
-    EndDrawing();
+    end_frame();
 }
 
 void Renderer::paint(const Sim::GameState& view, int32_t my_id, const Sim::Config& config,

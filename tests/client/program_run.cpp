@@ -3,6 +3,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
+
 namespace ClientTest {
 
 PrivateDisplay::PrivateDisplay(const std::filesystem::path& work) {
@@ -62,6 +64,56 @@ Screenshot PrivateDisplay::screenshot() const {
     }
     XDestroyImage(shot);
     return result;
+}
+
+namespace {
+
+std::optional<Window> window_titled(::_XDisplay* display, const std::string& title) {
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        return std::nullopt;
+    std::optional<Window> found;
+    for (unsigned int i = 0; i < count && !found; ++i) {
+        char* name = nullptr;
+        if (XFetchName(display, children[i], &name) && name != nullptr) {
+            if (title == name) found = children[i];
+            XFree(name);
+        }
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+bool takes_delete_window(::_XDisplay* display, Window window, Atom delete_window) {
+    Atom* protocols = nullptr;
+    int count = 0;
+    if (!XGetWMProtocols(display, window, &protocols, &count)) return false;
+    const bool takes = std::find(protocols, protocols + count, delete_window) != protocols + count;
+    XFree(protocols);
+    return takes;
+}
+
+}  // namespace
+
+bool PrivateDisplay::request_close(const std::string& title) const {
+    // Xvfb runs no window manager, so the program's window is a child of the root.
+    const std::optional<Window> window = window_titled(display_, title);
+    if (!window) return false;
+    const Atom protocols = XInternAtom(display_, "WM_PROTOCOLS", False);
+    const Atom delete_window = XInternAtom(display_, "WM_DELETE_WINDOW", False);
+    if (!takes_delete_window(display_, *window, delete_window)) return false;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = *window;
+    event.xclient.message_type = protocols;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(delete_window);
+    event.xclient.data.l[1] = CurrentTime;
+    const bool sent = XSendEvent(display_, *window, False, NoEventMask, &event) != 0;
+    XFlush(display_);
+    return sent;
 }
 
 }  // namespace ClientTest

@@ -67,6 +67,8 @@ public:
         return status_;
     }
 
+    pid_t pid() const { return pid_; }
+
     bool running() {
         if (status_) return false;
         int status = 0;
@@ -116,6 +118,10 @@ public:
     // The display name for DISPLAY, such as ":3".
     const std::string& name() const { return name_; }
     Screenshot screenshot() const;
+    // Asks the top-level window of that title to close, as a window manager does when its close
+    // button is clicked: a WM_DELETE_WINDOW message of the WM_PROTOCOLS protocol. False when no
+    // such window exists or it does not take part in that protocol.
+    bool request_close(const std::string& title) const;
 
 private:
     pid_t pid_ = -1;

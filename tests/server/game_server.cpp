@@ -55,6 +55,11 @@ GameServer::GameServer(const Options& options, Time start)
         input_log_.open(options_.input_log, std::ios::out | std::ios::trunc);
         if (!input_log_) throw std::runtime_error("cannot write the input log " + options_.input_log);
     }
+    if (!options_.datagram_log.empty()) {
+        datagram_log_.open(options_.datagram_log, std::ios::out | std::ios::trunc);
+        if (!datagram_log_)
+            throw std::runtime_error("cannot write the datagram log " + options_.datagram_log);
+    }
     const std::size_t size = encode_welcome(make_welcome(spec_, 1)).size();
     if (size > CLIENT_BUFFER)
         throw std::runtime_error("the welcome would take " + std::to_string(size) +
@@ -63,6 +68,7 @@ GameServer::GameServer(const Options& options, Time start)
 
 void GameServer::receive(const Endpoint& from, std::span<const uint8_t> datagram, Time now) {
     last_heard_ = now;
+    log_datagram(datagram, now);
     if (datagram.empty()) return;
     if (datagram[0] == Proto::TAG_INPUT) log_input(datagram);
     if (options_.silent) return;
@@ -83,9 +89,18 @@ void GameServer::log_input(std::span<const uint8_t> datagram) {
     input_log_.flush();  // a test reads the file while the server runs
 }
 
+void GameServer::log_datagram(std::span<const uint8_t> datagram, Time now) {
+    if (!datagram_log_.is_open()) return;
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - start_).count();
+    datagram_log_ << ms << ' ' << round_ << ' ' << hex(datagram) << '\n';
+    datagram_log_.flush();
+}
+
 void GameServer::take_join(const Endpoint& from, std::span<const uint8_t> datagram, Time now) {
     const std::optional<std::string> nick = read_join_nick(datagram);
     if (!nick) return;
+    // A server slow to answer: the client's handshake keeps repeating its join meanwhile.
+    if (++joins_heard_ % static_cast<uint64_t>(options_.answer_every) != 0) return;
     if (options_.reject) {
         outgoing_.push_back({from, encode_reject(*options_.reject)});
         return;

@@ -73,8 +73,8 @@ struct Outgoing {
 
 class GameServer {
 public:
-    // Throws std::runtime_error when the input log cannot be opened or the welcome would not fit
-    // the client's receive buffer.
+    // Throws std::runtime_error when a log cannot be opened or the welcome would not fit the
+    // client's receive buffer.
     GameServer(const Options& options, Time start);
 
     // One received datagram. Joins and leaves are answered at once; inputs wait for update().
@@ -112,6 +112,7 @@ private:
     int64_t round_ticks() const;
     void send(Proto::Datagram bytes);
     void log_input(std::span<const uint8_t> datagram);
+    void log_datagram(std::span<const uint8_t> datagram, Time now);
 
     Options options_;
     ArenaLayout spec_;
@@ -120,6 +121,8 @@ private:
     Time start_;
     Time last_heard_;
     std::ofstream input_log_;
+    std::ofstream datagram_log_;
+    uint64_t joins_heard_ = 0;  // readable join datagrams, answered or not
     bool left_ = false;
 
     std::optional<Endpoint> client_;

@@ -159,6 +159,33 @@ TEST(GameServerJoin, SilentServersAndUnreadableJoinsGetNoAnswer) {
     EXPECT_TRUE(f.received.empty());
 }
 
+TEST(GameServerJoin, ASlowServerAnswersOnlyEveryKthJoin) {
+    for (const bool rejecting : {false, true}) {
+        Options options = quiet_options();
+        options.answer_every = 3;
+        if (rejecting) options.reject = "closed for repairs";
+        ServerFixture f(options);
+        const uint8_t answer = rejecting ? Proto::TAG_REJECT : Proto::TAG_WELCOME;
+        std::vector<std::size_t> answered;  // after each join, how many answers so far
+        for (int k = 0; k < 7; ++k) {
+            f.join();
+            f.server->update(f.now);
+            for (TestServer::Outgoing& o : f.server->take_outgoing())
+                if (!o.bytes.empty() && o.bytes[0] == answer) f.received.push_back(o.bytes);
+            answered.push_back(f.received.size());
+        }
+        // Unreadable joins do not count.
+        f.deliver(Proto::Datagram{Proto::TAG_JOIN, '{', '}'});
+        f.deliver(Proto::Datagram{Proto::TAG_JOIN, '{', '}'});
+        f.join();
+        f.server->update(f.now);
+        for (TestServer::Outgoing& o : f.server->take_outgoing())
+            if (!o.bytes.empty() && o.bytes[0] == answer) f.received.push_back(o.bytes);
+        EXPECT_EQ(answered, (std::vector<std::size_t>{0, 0, 1, 1, 1, 2, 2})) << rejecting;
+        EXPECT_EQ(f.received.size(), 2u) << rejecting;
+    }
+}
+
 TEST(GameServerLobby, RosterAndStatsFollowTheWelcomeLaterAndRepeat) {
     Options options = quiet_options();
     options.bots = 2;
@@ -454,6 +481,43 @@ TEST(GameServerLog, EveryInputDatagramIsLoggedInHex) {
     EXPECT_EQ(lines[0], "0101000000000000000000000000");
     EXPECT_EQ(lines[1], "010d0c0b0a07000000649c000000");
     EXPECT_EQ(lines[2], "01ff");
+}
+
+TEST(GameServerLog, EveryDatagramIsLoggedWithItsTimeAndTheRoundItCameIn) {
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("korvane-datagram-log-" + std::to_string(::getpid()) + ".txt");
+    Options options = quiet_options();
+    options.datagram_log = path.string();
+    {
+        ServerFixture f(options);
+        f.deliver(Proto::Datagram{Proto::TAG_LEAVE, '{', '}'});  // before any client: round 0
+        f.now += 120ms;
+        f.join();
+        f.update();
+        f.now += 1500ms;
+        f.send(input(0x0A0B0C0D, 7, 1.0, -1.0));
+        f.deliver(Proto::Datagram{});
+        f.deliver(Proto::Datagram{Proto::TAG_LEAVE, '{', '}'});
+        f.deliver(Proto::Datagram{Proto::TAG_LEAVE, '{', '}'});  // the arena is free again
+    }
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    std::filesystem::remove(path);
+    const auto join = Proto::encode_join(Proto::JoinRequest("Ann"));
+    std::string join_hex;
+    for (uint8_t b : join) {
+        static constexpr char DIGITS[] = "0123456789abcdef";
+        join_hex += DIGITS[b >> 4];
+        join_hex += DIGITS[b & 15];
+    }
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[0], "0 0 027b7d");
+    EXPECT_EQ(lines[1], "120 0 " + join_hex);
+    EXPECT_EQ(lines[2], "1620 1 010d0c0b0a07000000649c000000");
+    EXPECT_EQ(lines[3], "1620 1 ");
+    EXPECT_EQ(lines[4], "1620 1 027b7d");
+    EXPECT_EQ(lines[5], "1620 0 027b7d");
 }
 
 }  // namespace

@@ -50,6 +50,8 @@ const std::map<std::string, ValueSetter>& value_options() {
         {"--crate-every", [](Options& o, const std::string& n, const std::string& v) { o.crate_every = number_of(n, v, 0, 3600); }},
         {"--idle-step-after", [](Options& o, const std::string& n, const std::string& v) { o.idle_step_after = number_of(n, v, 0, 3600); }},
         {"--input-log", [](Options& o, const std::string&, const std::string& v) { o.input_log = v; }},
+        {"--datagram-log", [](Options& o, const std::string&, const std::string& v) { o.datagram_log = v; }},
+        {"--answer-every", [](Options& o, const std::string& n, const std::string& v) { o.answer_every = integer_of(n, v, 1, 1000000); }},
     };
     return table;
 }
@@ -100,6 +102,9 @@ std::string usage_text() {
            "  --idle-step-after S  step the world alone after S seconds without input, 0 never\n"
            "                       (default 0.5)\n"
            "  --input-log FILE     write every received input datagram to FILE in hex\n"
+           "  --datagram-log FILE  write every received datagram to FILE, one line each:\n"
+           "                       milliseconds since the start, round (0: no client), hex\n"
+           "  --answer-every K     answer only every K-th join datagram (default 1)\n"
            "The first line on standard output is \"port N\".\n";
 }
 

@@ -26,6 +26,8 @@ struct Options {
     double crate_every = 2.0;       // s of world time between crate drops; 0 none
     double idle_step_after = 0.5;   // s without input after which the world steps on its own; 0 never
     std::string input_log;          // file receiving every input datagram in hex, one per line
+    std::string datagram_log;       // file receiving every datagram with its time and round
+    int answer_every = 1;           // answer only every k-th join datagram; the others go unheard
 };
 
 // At most this many bots: with the player's car the arena holds 16 cars.
