@@ -144,52 +144,46 @@ generator_args() {
   if command -v ninja >/dev/null 2>&1; then printf '%s\n' -G Ninja; fi
 }
 
-build_glfw() {
-  local stamp="$GLFW_PACKAGE $GLFW_VERSION x11-static-pic"
-  if stamp_ok glfw "$stamp" lib/libglfw3.a; then
-    log "GLFW $GLFW_VERSION: present"
+# Builds one library from its Debian source package into PREFIX, unless its stamp says the same
+# version and options are there already: build_library NAME PACKAGE VERSION SUITE STAMP LIBRARY
+# CMAKE-OPTION... Sets LAST_BUILT to 1 when it built, 0 when the library was present.
+build_library() {
+  local name="$1" package="$2" version="$3" suite="$4" stamp="$5" library="$6"
+  shift 6
+  if stamp_ok "$name" "$stamp" "$library"; then
+    log "$name $version: present"
+    LAST_BUILT=0
     return
   fi
   local source
-  source="$(fetch_source "$GLFW_PACKAGE" "$GLFW_VERSION" "$GLFW_SUITE")"
-  log "GLFW $GLFW_VERSION: building"
-  local build="$SRC_DIR/build-glfw"
+  source="$(fetch_source "$package" "$version" "$suite")"
+  log "$name $version: building"
+  local build="$SRC_DIR/build-$name"
   rm -rf "$build"
   mapfile -t gen < <(generator_args)
-  cmake -S "$source" -B "$build" "${gen[@]}" -Wno-dev \
-    -DCMAKE_BUILD_TYPE=Release \
-    -DGLFW_BUILD_WAYLAND=OFF -DGLFW_BUILD_X11=ON \
-    -DGLFW_BUILD_EXAMPLES=OFF -DGLFW_BUILD_TESTS=OFF -DGLFW_BUILD_DOCS=OFF \
-    -DBUILD_SHARED_LIBS=OFF -DCMAKE_POSITION_INDEPENDENT_CODE=ON \
-    -DCMAKE_INSTALL_PREFIX="$PREFIX" >/dev/null
+  cmake -S "$source" -B "$build" "${gen[@]}" -Wno-dev -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$PREFIX" "$@" >/dev/null
   cmake --build "$build" -j "$JOBS" >/dev/null
   cmake --install "$build" >/dev/null
   rm -rf "$build"
+  printf '%s' "$stamp" >"$PREFIX/.stamp-$name"
+  LAST_BUILT=1
+}
+
+build_glfw() {
+  build_library glfw "$GLFW_PACKAGE" "$GLFW_VERSION" "$GLFW_SUITE" \
+    "$GLFW_PACKAGE $GLFW_VERSION x11-static-pic" lib/libglfw3.a \
+    -DGLFW_BUILD_WAYLAND=OFF -DGLFW_BUILD_X11=ON \
+    -DGLFW_BUILD_EXAMPLES=OFF -DGLFW_BUILD_TESTS=OFF -DGLFW_BUILD_DOCS=OFF \
+    -DBUILD_SHARED_LIBS=OFF -DCMAKE_POSITION_INDEPENDENT_CODE=ON
   # raylib links against this GLFW: a new GLFW means a new raylib.
-  rm -f "$PREFIX/.stamp-raylib"
-  printf '%s' "$stamp" >"$PREFIX/.stamp-glfw"
+  if [ "$LAST_BUILT" = 1 ]; then rm -f "$PREFIX/.stamp-raylib"; fi
 }
 
 build_raylib() {
-  local stamp="$RAYLIB_PACKAGE $RAYLIB_VERSION external-glfw"
-  if stamp_ok raylib "$stamp" lib/libraylib.a; then
-    log "raylib $RAYLIB_VERSION: present"
-    return
-  fi
-  local source
-  source="$(fetch_source "$RAYLIB_PACKAGE" "$RAYLIB_VERSION" "$RAYLIB_SUITE")"
-  log "raylib $RAYLIB_VERSION: building"
-  local build="$SRC_DIR/build-raylib"
-  rm -rf "$build"
-  mapfile -t gen < <(generator_args)
-  cmake -S "$source" -B "$build" "${gen[@]}" -Wno-dev \
-    -DCMAKE_BUILD_TYPE=Release \
-    -DUSE_EXTERNAL_GLFW=ON -DBUILD_EXAMPLES=OFF \
-    -DCMAKE_PREFIX_PATH="$PREFIX" -DCMAKE_INSTALL_PREFIX="$PREFIX" >/dev/null
-  cmake --build "$build" -j "$JOBS" >/dev/null
-  cmake --install "$build" >/dev/null
-  rm -rf "$build"
-  printf '%s' "$stamp" >"$PREFIX/.stamp-raylib"
+  build_library raylib "$RAYLIB_PACKAGE" "$RAYLIB_VERSION" "$RAYLIB_SUITE" \
+    "$RAYLIB_PACKAGE $RAYLIB_VERSION external-glfw" lib/libraylib.a \
+    -DUSE_EXTERNAL_GLFW=ON -DBUILD_EXAMPLES=OFF -DCMAKE_PREFIX_PATH="$PREFIX"
 }
 
 main() {
