@@ -24,9 +24,6 @@ public:
     // leave as exceptions.
     void run();
 
-    double aim() const { return aim_; }
-    bool view_3d() const { return view_3d_; }
-
 private:
     void frame();
     void send_ticks(const DriveControls& drive, int ticks);
