@@ -76,6 +76,10 @@ public:
     void paint(const Sim::GameState& view, int32_t my_id, const Sim::Config& config,
                const std::optional<Proto::Stats>& stats, bool show_scoreboard, double time);
 
+    // Appends a line to the on-screen log with age 0, then drops the oldest lines while more
+    // than four remain.
+    void log(FeedLine segments);
+
     // The heads-up display over either view, into a begun frame outside any 2-D or 3-D mode.
     void draw_hud(const Sim::GameState& view, int32_t my_id, const Sim::Config& config,
                   const std::optional<Proto::Stats>& stats, bool show_scoreboard);

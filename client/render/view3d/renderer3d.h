@@ -1,0 +1,143 @@
+#pragma once
+
+// The 3-D world renderer: a chase camera behind the own car over a city of lit buildings, with
+// the cars, weapons, crates, flags and particle effects, ending every frame with the heads-up
+// display of the 2-D renderer. setup() makes every GPU resource once (one lighting shader, nine
+// unit models, seven textures generated in memory, the gem mesh); nothing is ever released.
+//
+// Construction performs no graphics work. A new round clears intro_start, the three entity
+// caches and the particles; everything else, GPU resources included, persists.
+
+#include <raylib.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "proto/stats.h"
+#include "sim/config.h"
+#include "sim/game_state.h"
+#include "sim/ordered_table.h"
+#include "sim/types.h"
+
+namespace Client {
+
+class Renderer;
+
+class Renderer3D {
+public:
+    // Per-car chassis animation: springs for pitch, roll and heave, and the tilt on ramps and in
+    // flight. One per car id, zero-filled on the car's first drawn frame, never removed. Angles
+    // in degrees.
+    struct Suspension {
+        double pitch = 0;
+        double pitch_vel = 0;
+        double roll = 0;
+        double roll_vel = 0;
+        double heave = 0;
+        double heave_vel = 0;
+        double prev_speed = 0;
+        double prev_heading = 0;
+        double yaw_rate = 0;
+        bool initialized = false;
+        double tilt_pitch = 0;
+        double tilt_roll = 0;
+        bool airborne = false;
+        double takeoff_vz = 0;
+        double takeoff_tilt = 0;
+        double last_vz = 0;
+    };
+
+    // One effect particle: a small cube that flies, falls, bounces and shrinks.
+    struct Particle {
+        Sim::Vec2 pos;
+        Sim::Vec2 vel;
+        double z = 0;
+        double vz = 0;
+        double age = 0;
+        double life = 0;
+        double size = 0;
+        Color color{};
+        double floor = 0;
+    };
+
+    // A mine as first seen.
+    struct MineSeen {
+        Sim::Vec2 pos;
+        Color color{};
+    };
+    // A rocket as last seen.
+    struct RocketSeen {
+        Sim::Vec2 pos;
+        Color color{};
+        double fade = 0;
+    };
+    // A crate as last seen.
+    struct CrateSeen {
+        Sim::Vec2 pos;
+        Color color{};
+        double drop_height = 0;
+        double age = 0;
+    };
+
+    // raylib time of the first frame of the round with the own car.
+    std::optional<double> intro_start;
+    Shader shader{};
+    Model box_model{};
+    Model ground_model{};
+    Model window_model{};
+    Texture2D window_texture{};
+    Model brick_model{};
+    Texture2D brick_texture{};
+    Model roof_model{};
+    Texture2D roof_texture{};
+    Texture2D ground_texture{};
+    Model cylinder_model{};
+    Texture2D cylinder_texture{};
+    Model paint_model{};
+    Texture2D paint_texture{};
+    Model wheel_model{};
+    Texture2D tread_texture{};
+    Model gem_model{};
+    int32_t loc_gem = 0;
+    int32_t loc_sun_pos = 0;
+    int32_t loc_cam_pos = 0;
+    int32_t loc_uv_scale = 0;
+    int32_t loc_world_uv = 0;
+    int32_t loc_uv_origin = 0;
+    int32_t loc_uv_density = 0;
+    // Camera shake, 0..1.
+    float shake = 0;
+    // The own car was in the air in the previous frame, and its vertical speed then.
+    bool airborne = false;
+    double air_vz = 0;
+    float cam_height = 120;
+    float cam_distance = 180;
+    Vector3 sun_pos{0, 0, 0};
+    double fog_start = 0.0;
+    double fog_end = 1.0;
+    // Smoothed direction of the own car's turret, unit length.
+    Sim::Vec2 cam_dir{1, 0};
+    std::vector<Particle> particles;
+    // Car id -> the burst of its current time out of play has been spawned.
+    Sim::OrderedTable<int32_t, bool> burst_shown;
+    Sim::OrderedTable<int32_t, MineSeen> mine_cache;
+    Sim::OrderedTable<int32_t, RocketSeen> rocket_cache;
+    Sim::OrderedTable<int32_t, CrateSeen> crate_cache;
+    Sim::OrderedTable<int32_t, Suspension> suspensions;
+    // The gem mesh's vertex, normal and texture-coordinate arrays; the mesh points into them.
+    std::vector<std::vector<float>> gem_arrays;
+    // Owner of the heads-up display that ends every 3-D frame.
+    Renderer* renderer = nullptr;
+    Camera3D camera{};
+
+    // Makes every GPU resource; runs once, with a window open.
+    void setup(Renderer& hud_renderer);
+
+    // One whole displayed frame of the 3-D view; begins and ends the frame itself.
+    void draw(const Sim::GameState& view, int32_t my_id, const Sim::Config& config,
+              const std::optional<Proto::Stats>& stats, bool show_scoreboard);
+};
+
+}  // namespace Client
