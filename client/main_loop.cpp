@@ -8,7 +8,6 @@
 #include "client/close_request.h"
 #include "client/constants.h"
 #include "client/loading.h"
-#include "client/nick_table.h"
 #include "client/render/renderer.h"
 
 namespace Client {
@@ -48,8 +47,9 @@ int half_floor(int v) { return v >= 0 ? v / 2 : -((-v + 1) / 2); }
 }  // namespace
 
 MainLoop::MainLoop(Proto::ClientSession& session, Loading& loading, Renderer& renderer,
-                   double aim)
-    : session_(session), loading_(loading), renderer_(renderer), aim_(aim) {}
+                   EventFeed feed, double aim)
+    : session_(session), loading_(loading), renderer_(renderer), feed_(std::move(feed)),
+      aim_(aim) {}
 
 void MainLoop::run() {
     // Also a request made during the join or the set-up, whose frames did not ask.
@@ -73,6 +73,7 @@ void MainLoop::frame() {
 
     session_.poll();
     take_roster_change();
+    feed_->report_events(session_);
 
     if (session_.pending_welcome) {
         Proto::Welcome welcome = std::move(*session_.pending_welcome);
@@ -82,6 +83,9 @@ void MainLoop::frame() {
     }
 
     const Sim::GameState view = session_.render_state(Proto::INTERP_DELAY);
+    const Sim::Car* own_car = view.car(session_.car_id);
+    const int32_t own_team = own_car ? own_car->team : -1;
+    feed_->observe(view, session_.car_id, own_team);
 
     if (IsKeyPressed(KEY_ENTER)) toggle_fullscreen();
 
@@ -112,6 +116,8 @@ void MainLoop::take_roster_change() {
 void MainLoop::new_round(Proto::Welcome welcome) {
     session_.start_round(welcome);
     renderer_.log_entries.clear();
+    // The new feed's first view only remembers, so players already present do not "join".
+    feed_.emplace(renderer_, feed_->names);
     for (int n = COUNTDOWN_START; n >= 1; --n) count_down(n);
     scoreboard_.reset();
 }

@@ -5,7 +5,9 @@
 // in the server's datagrams, and the view is drawn. A newer round holds the game for a countdown.
 
 #include <chrono>
+#include <optional>
 
+#include "client/feed/event_feed.h"
 #include "client/frame_controls.h"
 #include "proto/client_session.h"
 #include "sim/config.h"
@@ -17,8 +19,10 @@ class Renderer;
 
 class MainLoop {
 public:
-    // `aim` is the start value from the initial view.
-    MainLoop(Proto::ClientSession& session, Loading& loading, Renderer& renderer, double aim);
+    // `aim` is the start value from the initial view. A new round replaces `feed` with a fresh
+    // one for the same renderer and names table.
+    MainLoop(Proto::ClientSession& session, Loading& loading, Renderer& renderer, EventFeed feed,
+             double aim);
 
     // Runs frames until the window is asked to close. Failures of the session end the loop and
     // leave as exceptions.
@@ -37,6 +41,7 @@ private:
     Loading& loading_;
     Renderer& renderer_;
     const Sim::Config config_;
+    std::optional<EventFeed> feed_;  // always present; optional only to be built anew
 
     double aim_;
     double tick_accumulator_ = 0.0;

@@ -1,9 +1,11 @@
 #include "client/run.h"
 
+#include <memory>
 #include <optional>
 #include <variant>
 
 #include "client/constants.h"
+#include "client/feed/event_feed.h"
 #include "client/hud_font.h"
 #include "client/join.h"
 #include "client/loading.h"
@@ -64,6 +66,11 @@ void run(std::span<const std::string> arguments) {
     loading.draw();
     Renderer renderer(loading.font);
 
+    // One names table for the feed and the renderer's scoreboard.
+    auto names = std::make_shared<NickTable>();
+    renderer.names = names;
+    EventFeed feed(renderer, names);
+
     // The turret starts where the own car faces, so the first input does not swing it round.
     const Sim::GameState first_view = session.render_state(Proto::INTERP_DELAY);
     const Sim::Car* own = first_view.car(session.car_id);
@@ -73,7 +80,7 @@ void run(std::span<const std::string> arguments) {
     DisableCursor();
     GetMouseDelta();
 
-    MainLoop loop(session, loading, renderer, aim);
+    MainLoop loop(session, loading, renderer, std::move(feed), aim);
     loop.run();
     shutdown(loading, transport);
 }
