@@ -47,9 +47,9 @@ int half_floor(int v) { return v >= 0 ? v / 2 : -((-v + 1) / 2); }
 }  // namespace
 
 MainLoop::MainLoop(Proto::ClientSession& session, Loading& loading, Renderer& renderer,
-                   EventFeed feed, double aim)
+                   EventFeed feed, SoundOutput& sounds, double aim)
     : session_(session), loading_(loading), renderer_(renderer), feed_(std::move(feed)),
-      aim_(aim) {}
+      sounds_(sounds), aim_(aim) {}
 
 void MainLoop::run() {
     // Also a request made during the join or the set-up, whose frames did not ask.
@@ -86,6 +86,7 @@ void MainLoop::frame() {
     const Sim::Car* own_car = view.car(session_.car_id);
     const int32_t own_team = own_car ? own_car->team : -1;
     feed_->observe(view, session_.car_id, own_team);
+    trigger_sounds(view, own_car, sound_memory_, sounds_);
 
     if (IsKeyPressed(KEY_ENTER)) toggle_fullscreen();
 
@@ -118,6 +119,7 @@ void MainLoop::new_round(Proto::Welcome welcome) {
     renderer_.log_entries.clear();
     // The new feed's first view only remembers, so players already present do not "join".
     feed_.emplace(renderer_, feed_->names);
+    sound_memory_.clear();
     for (int n = COUNTDOWN_START; n >= 1; --n) count_down(n);
     scoreboard_.reset();
 }

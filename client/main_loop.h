@@ -7,6 +7,7 @@
 #include <chrono>
 #include <optional>
 
+#include "client/audio/sound_rules.h"
 #include "client/feed/event_feed.h"
 #include "client/frame_controls.h"
 #include "proto/client_session.h"
@@ -20,9 +21,9 @@ class Renderer;
 class MainLoop {
 public:
     // `aim` is the start value from the initial view. A new round replaces `feed` with a fresh
-    // one for the same renderer and names table.
+    // one for the same renderer and names table, and forgets what the sounds remembered.
     MainLoop(Proto::ClientSession& session, Loading& loading, Renderer& renderer, EventFeed feed,
-             double aim);
+             SoundOutput& sounds, double aim);
 
     // Runs frames until the window is asked to close. Failures of the session end the loop and
     // leave as exceptions.
@@ -42,6 +43,8 @@ private:
     Renderer& renderer_;
     const Sim::Config config_;
     std::optional<EventFeed> feed_;  // always present; optional only to be built anew
+    SoundOutput& sounds_;
+    SoundMemory sound_memory_;
 
     double aim_;
     double tick_accumulator_ = 0.0;

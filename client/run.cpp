@@ -4,6 +4,7 @@
 #include <optional>
 #include <variant>
 
+#include "client/audio/audio.h"
 #include "client/constants.h"
 #include "client/feed/event_feed.h"
 #include "client/hud_font.h"
@@ -66,6 +67,10 @@ void run(std::span<const std::string> arguments) {
     loading.draw();
     Renderer renderer(loading.font);
 
+    loading.message = "loading audio...";
+    loading.draw();
+    Audio audio;
+
     // One names table for the feed and the renderer's scoreboard.
     auto names = std::make_shared<NickTable>();
     renderer.names = names;
@@ -80,9 +85,9 @@ void run(std::span<const std::string> arguments) {
     DisableCursor();
     GetMouseDelta();
 
-    MainLoop loop(session, loading, renderer, std::move(feed), aim);
+    MainLoop loop(session, loading, renderer, std::move(feed), audio, aim);
     loop.run();
-    shutdown(loading, transport);
+    shutdown(loading, transport, audio);
 }
 
 }  // namespace Client

@@ -5,10 +5,10 @@
 
 namespace Client {
 
-void shutdown(Loading& loading, UdpTransport& transport) {
+void shutdown(Loading& loading, UdpTransport& transport, Audio& audio) {
     loading.message = "leaving the arena...";
     loading.draw();
-    // The music, the sounds and the audio device are released here once the client has them.
+    audio.release();
     transport.send(Proto::encode_leave(Proto::LeaveRequest()));  // no answer is awaited
     transport.close();
     loading.show_for("bye", BYE_TIME);

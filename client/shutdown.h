@@ -2,13 +2,15 @@
 
 // The orderly end of play: the server is told we leave, and the screens say goodbye.
 
+#include "client/audio/audio.h"
 #include "client/loading.h"
 #include "client/udp_transport.h"
 
 namespace Client {
 
-// "leaving the arena...", one leave datagram, the transport closed, "bye" for BYE_TIME, and the
-// splash released. The window closes after it, with everything that lived in its context.
-void shutdown(Loading& loading, UdpTransport& transport);
+// "leaving the arena...", the audio released (streams, sounds, device), one leave datagram, the
+// transport closed, "bye" for BYE_TIME, and the splash released. The window closes after it,
+// with everything that lived in its context.
+void shutdown(Loading& loading, UdpTransport& transport, Audio& audio);
 
 }  // namespace Client

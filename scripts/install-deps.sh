@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Brings every dependency of the client onto a Debian 12 machine.
 #
-# Debian 12's own packages give the compilers, test libraries, X11/GL/ALSA headers and Xvfb.
+# Debian 12's own packages give the compilers, test libraries, X11/GL/ALSA headers, Xvfb and
+# PulseAudio (the sound tests run a private server of their own with a null sink).
 # raylib 6.0 and GLFW 3.4 are not packaged for Debian 12, so they are built from the source
 # packages of newer Debian suites into the project's .deps/ folder. Every step is skipped when
 # its result is already there, so a second run takes about a second.
@@ -31,6 +32,7 @@ APT_PACKAGES=(
   libx11-dev libxcursor-dev libxi-dev libxinerama-dev libxrandr-dev libgl-dev
   libasound2-dev
   xvfb xauth xdotool fonts-dejavu-core
+  pulseaudio pulseaudio-utils
   clang libclang-rt-14-dev
 )
 

@@ -6,7 +6,9 @@
 # Without a DISPLAY it starts its own Xvfb for the window tests. Tests run with HOME set to a
 # temporary folder whose .asoundrc makes ALSA's default device the null device, so the audio
 # device opens without a sound card; KORVANE_TEST_ASOUNDRC names that file for tests that make
-# a HOME of their own.
+# a HOME of their own. That device has no clock, so no test plays a stream on it: the tests of
+# the client program give it a HOME whose audio device fails to open, and the tests that play
+# sound start a private PulseAudio server whose null sink keeps real time.
 #
 # Environment:
 #   KORVANE_JOBS          parallel build and test jobs (default: number of processors)

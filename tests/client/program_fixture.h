@@ -24,6 +24,12 @@
 
 namespace ClientTest {
 
+// The client's audio in these tests, unless a test gives it a sound server: none. ALSA's default
+// device names a card that does not exist and PulseAudio's server a socket that does not exist,
+// so the audio device fails to open and the client plays silently. (ALSA's null device would
+// open, but it has no clock: a stream played on it runs as fast as the processor allows.)
+inline constexpr const char* NO_AUDIO_ASOUNDRC = "pcm.!default { type hw card 99 }\n";
+
 // Per channel, for text drawn by the font's nearest-neighbour glyphs.
 inline constexpr int TEXT_TOLERANCE = 6;
 
@@ -38,6 +44,8 @@ protected:
         if (!find_program("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
         home_ = dir_.path() / "home";
         std::filesystem::create_directories(home_);
+        write_file(home_ / ".asoundrc", NO_AUDIO_ASOUNDRC);
+        sound_environment_ = {"PULSE_SERVER=unix:" + (dir_.path() / "no-sound-server").string()};
     }
 
     // The program's environment: nothing from ours but PATH and the sanitizer settings, so no
@@ -49,6 +57,7 @@ protected:
             env.push_back(std::string("UBSAN_OPTIONS=") + ubsan);
         }
         if (display) env.push_back("DISPLAY=" + *display);
+        env.insert(env.end(), sound_environment_.begin(), sound_environment_.end());
         return env;
     }
 
@@ -130,6 +139,8 @@ protected:
 
     TempDir dir_;
     std::filesystem::path home_;
+    // Where the program's sound goes: the variables that name its sound server.
+    std::vector<std::string> sound_environment_;
     // For a program built with AddressSanitizer. The GL driver leaves memory behind at exit that
     // a leak check would report.
     std::string asan_options_ = "detect_leaks=0";
