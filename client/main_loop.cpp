@@ -118,7 +118,8 @@ void MainLoop::new_round(Proto::Welcome welcome) {
     session_.start_round(welcome);
     renderer_.log_entries.clear();
     // The new feed's first view only remembers, so players already present do not "join".
-    feed_.emplace(renderer_, feed_->names);
+    std::shared_ptr<NickTable> names = feed_->names;  // emplace ends the old feed first
+    feed_.emplace(renderer_, std::move(names));
     sound_memory_.clear();
     for (int n = COUNTDOWN_START; n >= 1; --n) count_down(n);
     scoreboard_.reset();

@@ -1,5 +1,7 @@
 #include "client/audio/audio.h"
 
+#include <dlfcn.h>
+
 #include <string>
 
 #include "client/asset_path.h"
@@ -7,6 +9,22 @@
 namespace Client {
 
 namespace {
+
+extern "C" void ignore_alsa_error(const char*, int, const char*, int, const char*, ...) {}
+
+// The ALSA library prints every device it fails to open to standard error, and raylib's audio
+// layer tries several before it gives up on a machine without a sound card. Missing audio is
+// no news to the player, so those lines are dropped. The library stays loaded, so the audio
+// layer, which loads the same one, keeps this handler.
+void silence_alsa_errors() {
+    void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+    if (alsa == nullptr) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) {
+        set(ignore_alsa_error);
+    }
+}
 
 std::optional<Sound> load_sound(std::string_view name) {
     if (!IsAudioDeviceReady()) return std::nullopt;
@@ -26,6 +44,7 @@ void unload(std::optional<T>& slot, Unload unload_fn) {
 }  // namespace
 
 Audio::Audio() {
+    silence_alsa_errors();
     InitAudioDevice();
     engine = load_loop("engine.wav", ENGINE_VOLUME);
     music = load_loop("music.ogg", MUSIC_VOLUME);

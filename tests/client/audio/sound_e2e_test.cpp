@@ -1,0 +1,172 @@
+// The client program's sound as a player hears it: the program plays into a private PulseAudio
+// server against the loopback test server, and a recording of the server's null sink shows what
+// came out, when.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "proto/input_message.h"
+#include "tests/client/audio/pulse_server.h"
+#include "tests/client/datagram_log.h"
+#include "tests/client/program_fixture.h"
+#include "tests/server/server_process.h"
+
+namespace ClientTest {
+namespace {
+
+using namespace std::chrono_literals;
+using SteadyClock = std::chrono::steady_clock;
+
+class SoundProgram : public ClientProgram {
+protected:
+    void TearDown() override {
+        program_.reset();
+        server_.reset();
+    }
+
+    void start_server() {
+        server_ = std::make_unique<TestServer::ServerProcess>(
+            KORVANE_TEST_SERVER_PROGRAM,
+            std::vector<std::string>{"--lifetime", "90", "--idle-exit", "20", "--datagram-log",
+                                     (dir_.path() / "datagrams.txt").string()});
+        ASSERT_GT(server_->port(), 0) << "the server printed: " << server_->first_line();
+    }
+
+    std::vector<LoggedInput> inputs() const {
+        return inputs_of(read_datagram_log(dir_.path() / "datagrams.txt"));
+    }
+
+    bool wait_for_inputs(const std::function<bool(const std::vector<LoggedInput>&)>& condition,
+                         std::chrono::milliseconds timeout = 20s) {
+        const auto deadline = SteadyClock::now() + timeout;
+        while (SteadyClock::now() < deadline) {
+            if (condition(inputs())) return true;
+            std::this_thread::sleep_for(20ms);
+        }
+        return false;
+    }
+
+    // From start-up to play: the saved nickname, Enter on the nickname screen, inputs arriving.
+    void start_playing(const PrivateDisplay& display) {
+        write_file(nick_path(), "Tester");
+        program_ = start({"127.0.0.1:" + std::to_string(server_->port())}, display.name());
+        wait_for_nick_screen(display, *program_);
+        press(display, "Return");
+        ASSERT_TRUE(wait_for_inputs([](const auto& in) { return in.size() >= 10; }))
+            << "no inputs; program output:\n" << output();
+    }
+
+    // Left clicks, each held long enough for a frame to see it; waits until the server has
+    // received a fire bit for each.
+    void fire(const PrivateDisplay& display, int rockets) {
+        for (int i = 0; i < rockets; ++i) {
+            xdotool(display, {"mousedown", "1", "sleep", "0.2", "mouseup", "1", "sleep", "0.5"});
+        }
+        EXPECT_TRUE(wait_for_inputs([&](const auto& in) {
+            return std::count_if(in.begin(), in.end(), [](const LoggedInput& i) {
+                       return i.has(Proto::InputButton::FIRE);
+                   }) >= rockets;
+        })) << "the fire presses did not reach the server";
+    }
+
+    void close_and_expect_a_clean_end(const PrivateDisplay& display) {
+        ASSERT_TRUE(display.request_close("Korvane")) << "no window \"Korvane\" to close";
+        const auto status = program_->wait_for_exit(15s);
+        ASSERT_TRUE(status.has_value()) << "still running after the close";
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << output();
+        // Audio, present or absent, says nothing.
+        EXPECT_EQ(output(), "");
+    }
+
+    std::unique_ptr<TestServer::ServerProcess> server_;
+    std::unique_ptr<ChildProcess> program_;
+};
+
+// How high the sound's frequencies lie: the RMS of the first difference over the RMS of the
+// signal, which grows in proportion to frequency.
+double brightness(const std::vector<double>& samples, double from, double to) {
+    const auto first = std::size_t(from * PulseServer::RATE) + 1;
+    const auto last = std::min(samples.size(), std::size_t(to * PulseServer::RATE));
+    double diff = 0.0, level = 0.0;
+    for (std::size_t i = first; i < last; ++i) {
+        diff += (samples[i] - samples[i - 1]) * (samples[i] - samples[i - 1]);
+        level += samples[i] * samples[i];
+    }
+    return level > 0.0 ? std::sqrt(diff / level) : 0.0;
+}
+
+TEST_F(SoundProgram, MusicAndEngineFromTheStartOfPlayAndLouderEffectsWhenRocketsFly) {
+    if (!PulseServer::installed()) GTEST_SKIP() << "pulseaudio and parec are not installed";
+    PulseServer sound(dir_.path() / "pulse");
+    PulseServer::Recording recording(sound, dir_.path() / "recording.raw");
+    sound_environment_ = sound.client_environment();
+    start_server();
+    PrivateDisplay display(dir_.path());
+
+    const double before_client = recording.seconds();
+    start_playing(display);
+    if (HasFatalFailure()) return;
+    const double play = recording.seconds();
+    std::this_thread::sleep_for(3s);
+    const double rest_end = recording.seconds();
+
+    // Driving raises the engine's pitch.
+    hold_keys(display, {"w"});
+    std::this_thread::sleep_for(2500ms);
+    const double drive_end = recording.seconds();
+    release_keys(display, {"w"});
+    std::this_thread::sleep_for(1500ms);
+
+    const double fire_start = recording.seconds();
+    fire(display, 3);
+    std::this_thread::sleep_for(1s);
+    const double fire_end = recording.seconds();
+    close_and_expect_a_clean_end(display);
+
+    const std::vector<double> samples = recording.samples();
+    // Nothing played before the client did; from the first frames of play on, the music and the
+    // engine sound without a gap (each stream falls silent within a fraction of a second unless
+    // the frames keep feeding it).
+    EXPECT_LT(rms(samples, 0.0, before_client), 0.001);
+    for (double t = play + 0.3; t + 0.5 <= rest_end; t += 0.5) {
+        EXPECT_GT(rms(samples, t, t + 0.5), 0.02) << "at " << t - play << " s of play";
+    }
+    const double at_rest = brightness(samples, play + 0.5, rest_end);
+    const double driving = brightness(samples, drive_end - 1.0, drive_end);
+    EXPECT_GT(driving, at_rest * 1.5) << "at rest " << at_rest << ", driving " << driving;
+
+    // The launches (canon.wav at full volume from the own car) and their blasts stand out over
+    // the loops.
+    const double loops = loudest(samples, play + 0.5, rest_end);
+    const double effects = loudest(samples, fire_start, fire_end);
+    EXPECT_GT(effects, loops * 2.0) << "loops " << loops << ", with rockets " << effects;
+    std::printf("sound levels (RMS of full scale): loops at rest %.3f, loudest with rockets %.3f; "
+                "brightness at rest %.3f, driving %.3f\n",
+                rms(samples, play + 0.5, rest_end), effects, at_rest, driving);
+}
+
+TEST_F(SoundProgram, WithoutAnAudioDeviceTheClientJoinsPlaysAndLeavesCleanly) {
+    // The fixture's own set-up: no sound server, and an ALSA default that does not open.
+    start_server();
+    PrivateDisplay display(dir_.path());
+    start_playing(display);
+    if (HasFatalFailure()) return;
+    hold_keys(display, {"w"});
+    std::this_thread::sleep_for(1s);
+    release_keys(display, {"w"});
+    fire(display, 2);
+    std::this_thread::sleep_for(1s);
+    EXPECT_TRUE(program_->running()) << output();
+    close_and_expect_a_clean_end(display);
+}
+
+}  // namespace
+}  // namespace ClientTest
