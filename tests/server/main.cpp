@@ -1,6 +1,6 @@
 // The loopback test server: plays the game server's side for the client's end-to-end tests.
 // Prints "port N" as its first line on standard output, then serves until one of its stop
-// conditions holds (see --help); it never runs longer than its lifetime.
+// conditions holds (see --help); it never runs longer than its lifetime, when it has one.
 
 #include <algorithm>
 #include <chrono>
