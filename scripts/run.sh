@@ -21,7 +21,7 @@ BUILD="${KORVANE_BUILD_DIR:-build}"
 # The client's DEFAULT_PORT.
 DEFAULT_PORT=14553
 PRACTICE_OPTIONS=(--port "$DEFAULT_PORT" --bots 5 --crate-every 4 --new-round-after 180
-                  --lifetime 0 --idle-exit 0 --exit-on-leave)
+                  --lifetime 0 --idle-exit 0 --exit-on-leave --stop-with-parent)
 
 # True when the client, given no address, talks to this machine.
 default_host_is_local() {

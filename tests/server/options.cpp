@@ -71,6 +71,7 @@ const std::map<std::string, FlagSetter>& flag_options() {
         {"--silent", [](Options& o) { o.silent = true; }},
         {"--swap-pairs", [](Options& o) { o.swap_pairs = true; }},
         {"--bots-still", [](Options& o) { o.bots_still = true; }},
+        {"--stop-with-parent", [](Options& o) { o.stop_with_parent = true; }},
     };
     return table;
 }
@@ -115,6 +116,7 @@ std::string usage_text() {
            "  --datagram-log FILE  write every received datagram to FILE, one line each:\n"
            "                       milliseconds since the start, round (0: no client), hex\n"
            "  --answer-every K     answer only every K-th join datagram (default 1)\n"
+           "  --stop-with-parent   stop when the process that started the server ends\n"
            "The first line on standard output is \"port N\".\n";
 }
 

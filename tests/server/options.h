@@ -28,6 +28,7 @@ struct Options {
     std::string input_log;          // file receiving every input datagram in hex, one per line
     std::string datagram_log;       // file receiving every datagram with its time and round
     int answer_every = 1;           // answer only every k-th join datagram; the others go unheard
+    bool stop_with_parent = false;  // stop when the process that started it ends
 };
 
 // At most this many bots: with the player's car the arena holds 16 cars.
