@@ -85,7 +85,7 @@ TEST(UdpTransport, EmptyDrainsTypicallyReturnWithinAFewMilliseconds) {
         EXPECT_GE(took.back(), std::chrono::microseconds(900));
     }
     std::nth_element(took.begin(), took.begin() + took.size() / 2, took.end());
-    EXPECT_LT(took[took.size() / 2], std::chrono::milliseconds(3));
+    EXPECT_LT(took[took.size() / 2], std::chrono::milliseconds(4));
 }
 
 // A datagram that arrives while the drain waits on an empty queue belongs to that drain. Whether

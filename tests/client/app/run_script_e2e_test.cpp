@@ -108,6 +108,9 @@ TEST_F(RunScript, WithoutAServerItPlaysOnALocalPracticeServerAndStopsItAfterward
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << output();
     EXPECT_TRUE(test_server_processes().empty()) << "the practice server is still running";
     EXPECT_TRUE(udp_port_free(Client::DEFAULT_PORT)) << "the default port is still held";
+    // One line of the script's own; the server's and the client's messages stay out of sight.
+    EXPECT_EQ(output(), "A local practice server is running on 127.0.0.1:14553; it stops when the "
+                        "game ends.\n");
 }
 
 TEST_F(RunScript, AClientThatCrashesTakesThePracticeServerWithIt) {
