@@ -15,7 +15,7 @@
 #include <chrono>
 #include <vector>
 
-#include "client/udp_transport.h"
+#include "client/net/udp_transport.h"
 
 namespace {
 
