@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "client/asset_path.h"
+#include "client/app/asset_path.h"
 
 namespace Client {
 

@@ -1,0 +1,16 @@
+#pragma once
+
+// The orderly end of play: the server is told we leave, and the screens say goodbye.
+
+#include "client/audio/audio.h"
+#include "client/net/udp_transport.h"
+#include "client/screens/loading.h"
+
+namespace Client {
+
+// "leaving the arena...", the audio released (streams, sounds, device), one leave datagram, the
+// transport closed, "bye" for BYE_TIME, and the splash released. The window closes after it,
+// with everything that lived in its context.
+void shutdown(Loading& loading, UdpTransport& transport, Audio& audio);
+
+}  // namespace Client
