@@ -32,11 +32,10 @@ protected:
         server_.reset();
     }
 
-    void start_server() {
-        server_ = std::make_unique<TestServer::ServerProcess>(
-            KORVANE_TEST_SERVER_PROGRAM,
-            std::vector<std::string>{"--lifetime", "90", "--idle-exit", "20", "--datagram-log",
-                                     (dir_.path() / "datagrams.txt").string()});
+    void start_server(std::vector<std::string> options = {}) {
+        options.insert(options.end(), {"--lifetime", "90", "--idle-exit", "20", "--datagram-log",
+                                       (dir_.path() / "datagrams.txt").string()});
+        server_ = std::make_unique<TestServer::ServerProcess>(KORVANE_TEST_SERVER_PROGRAM, options);
         ASSERT_GT(server_->port(), 0) << "the server printed: " << server_->first_line();
     }
 
@@ -151,6 +150,40 @@ TEST_F(SoundProgram, MusicAndEngineFromTheStartOfPlayAndLouderEffectsWhenRockets
     std::printf("sound levels (RMS of full scale): loops at rest %.3f, loudest with rockets %.3f; "
                 "brightness at rest %.3f, driving %.3f\n",
                 rms(samples, play + 0.5, rest_end), effects, at_rest, driving);
+}
+
+TEST_F(SoundProgram, TheLoopsPauseForTheNewRoundCountdownAndPlayOnAfterIt) {
+    if (!PulseServer::installed()) GTEST_SKIP() << "pulseaudio and parec are not installed";
+    PulseServer sound(dir_.path() / "pulse");
+    PulseServer::Recording recording(sound, dir_.path() / "recording.raw");
+    sound_environment_ = sound.client_environment();
+    start_server({"--new-round-after", "4"});
+    PrivateDisplay display(dir_.path());
+    start_playing(display);
+    if (HasFatalFailure()) return;
+    const double play = recording.seconds();
+    std::this_thread::sleep_for(9s);
+    const double end = recording.seconds();
+    close_and_expect_a_clean_end(display);
+
+    // The longest quiet stretch of play, in 100 ms steps, and whether sound came back after it.
+    const std::vector<double> samples = recording.samples();
+    double quiet_from = 0, longest = 0, run_start = -1;
+    for (double t = play; t + 0.1 <= end; t += 0.1) {
+        const bool quiet = rms(samples, t, t + 0.1) < 0.003;
+        if (quiet && run_start < 0) run_start = t;
+        if (!quiet && run_start >= 0) {
+            if (t - run_start > longest) longest = t - run_start, quiet_from = run_start;
+            run_start = -1;
+        }
+    }
+    EXPECT_GT(rms(samples, play + 0.5, play + 2.5), 0.02) << "no sound before the new round";
+    // Three seconds of countdown at most; how much of it the recording shows silent depends on
+    // how far ahead of the sink the sound server buffers the program's stream (seen: 1.4 s).
+    EXPECT_GT(longest, 1.0) << "no pause of the loops";
+    EXPECT_LT(longest, 3.5) << "quiet from " << quiet_from - play << " s of play on";
+    EXPECT_GT(rms(samples, quiet_from + longest, quiet_from + longest + 1.0), 0.02)
+        << "no sound after the countdown";
 }
 
 TEST_F(SoundProgram, WithoutAnAudioDeviceTheClientJoinsPlaysAndLeavesCleanly) {
