@@ -10,6 +10,12 @@
 #include "tests/client/audio/pulse_server.h"
 #include "tests/client/temp_dir.h"
 
+// raylib 6.0's UnloadMusicStream closes the decoder of a WAV stream but does not free its
+// context (it does for MP3 and FLAC): 408 bytes once per engine loop, which the leak check of
+// the sanitizer build would report. LeakSanitizer reads this hook at start-up; without the
+// sanitizer nothing calls it.
+extern "C" const char* __lsan_default_suppressions() { return "leak:LoadMusicStream\n"; }
+
 namespace ClientTest {
 namespace {
 
