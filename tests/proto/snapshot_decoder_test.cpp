@@ -389,6 +389,7 @@ TEST(DeltaDecoder, WindowComparesUnsignedIds) {
     DeltaDecoder edge;
     edge.keep_baseline(100, {});
     edge.keep_baseline(228, {});  // exactly 128 older: kept
+    EXPECT_EQ(keys(edge), (std::vector<uint32_t>{100, 228}));
     edge.keep_baseline(229, {});  // now 129 older: dropped
     EXPECT_EQ(keys(edge), (std::vector<uint32_t>{228, 229}));
 }
