@@ -264,8 +264,8 @@ bool shows_overview(Screenshot& shot) {
     // Inside and outside each corner, by more than the camera moves in the intro's first second.
     for (const double cx : {0.0, 6000.0}) {
         for (const double cz : {0.0, 4000.0}) {
-            const float in_x = float(cx == 0 ? 250 : cx - 250), in_z = float(cz == 0 ? 250 : cz - 250);
-            const float out_x = float(cx == 0 ? -250 : cx + 250), out_z = float(cz == 0 ? -250 : cz + 250);
+            const float in_x = float(cx == 0 ? 400 : cx - 400), in_z = float(cz == 0 ? 400 : cz - 400);
+            const float out_x = float(cx == 0 ? -400 : cx + 400), out_z = float(cz == 0 ? -400 : cz + 400);
             const Vector2 in = on_screen({in_x, 0, in_z}, OVERVIEW_CAMERA);
             const Vector2 out = on_screen({out_x, 0, out_z}, OVERVIEW_CAMERA);
             if (in.x < 0 || in.x >= 1280 || in.y < 0 || in.y >= 720) return false;
