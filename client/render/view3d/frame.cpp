@@ -28,9 +28,9 @@ void Renderer3D::draw(const Sim::GameState& view, int32_t my_id, const Sim::Conf
                       const std::optional<Proto::Stats>& stats, bool show_scoreboard) {
     begin_frame(map_of(view), view.cars.find(my_id), config);
 
-    // >>> Effects pass: wreck and fall bursts, the entity caches, bursts and sparkles of
-    //     vanished entities, blast shake (add_blast_shake).
-    // >>> Particle step.
+    // Not built yet, and in this order here: the effects pass (wreck and fall bursts, the
+    // entity caches, bursts and sparkles of vanished entities, blast shake through
+    // add_blast_shake), then the particle step.
 
     BeginDrawing();
     paint(view, my_id, config, stats, show_scoreboard);
@@ -72,9 +72,8 @@ void Renderer3D::paint(const Sim::GameState& view, int32_t my_id, const Sim::Con
     draw_ramps(map);
     draw_buildings(map, now);
     draw_roofs(map, now);
-    // >>> Mines, crates, rockets, flags.
-    // >>> Cars with their carried gems.
-    // >>> Particles.
+    // Not built yet, and in this order here: mines, crates, rockets and flags; the cars with
+    // their carried gems; the particles.
     draw_bases(map);
     EndMode3D();
 

@@ -1,9 +1,12 @@
+// The camera arithmetic of the 3-D view and the renderer's camera, fog and sun steps.
+
+#include "client/render/view3d/camera_motion.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
 #include "client/render/effects_random.h"
-#include "client/render/view3d/camera_motion.h"
 #include "client/render/view3d/renderer3d.h"
 #include "sim/geometry.h"
 
