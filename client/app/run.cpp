@@ -16,6 +16,7 @@
 #include "client/net/server_address.h"
 #include "client/net/udp_transport.h"
 #include "client/render/renderer.h"
+#include "client/render/view3d/renderer3d.h"
 #include "client/screens/loading.h"
 #include "client/screens/nick_file.h"
 #include "client/screens/nick_rules.h"
@@ -68,6 +69,8 @@ void run(std::span<const std::string> arguments) {
     loading.message = "loading graphics...";
     loading.draw();
     Renderer renderer(loading.font);
+    Renderer3D renderer_3d;
+    renderer_3d.setup(renderer);
 
     // The turret starts where the own car faces, so the first input does not swing it round.
     const Sim::GameState first_view = session.render_state(Proto::INTERP_DELAY);
@@ -78,7 +81,7 @@ void run(std::span<const std::string> arguments) {
     DisableCursor();
     GetMouseDelta();
 
-    MainLoop loop(session, loading, renderer, aim);
+    MainLoop loop(session, loading, renderer, renderer_3d, aim);
     loop.run();
     shutdown(loading, transport);
 }
