@@ -73,9 +73,11 @@ public:
                      int screen_height, Pcg32& random);
 
     // What draw() puts between BeginDrawing and EndDrawing, with `time` the raylib clock that
-    // makes protected cars blink.
+    // makes protected cars blink: the map, then the heads-up display.
     void paint(const Sim::GameState& view, int32_t my_id, const Sim::Config& config,
                const std::optional<Proto::Stats>& stats, bool show_scoreboard, double time);
+    // The map alone: background, then in the camera's 2-D mode floor, bases, walls, flags, cars.
+    void paint_map(const Sim::GameState& view, double time);
 
     // Appends a line to the on-screen log with age 0, then drops the oldest lines while more
     // than four remain.
