@@ -16,7 +16,8 @@ namespace Client {
 
 struct ServerAddress {
     std::string host;
-    // Handed on unchanged, even negative or above 65535: the transport's resolution refuses those.
+    // Handed on unchanged, even negative or above 65535: the transport refuses those when it
+    // resolves the address, and the program ends with that error.
     int32_t port = 0;
 
     bool operator==(const ServerAddress&) const = default;

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <stdexcept>
 #include <thread>
@@ -67,6 +69,59 @@ TEST(UdpTransport, EmptyQueueDrainsToNothingAfterTheTimeout) {
     const auto start = std::chrono::steady_clock::now();
     EXPECT_TRUE(transport.receive_all().empty());
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::microseconds(900));
+}
+
+// The wait must not be rounded up to the kernel's timer ticks (4 ms at 250 Hz): the median over
+// many drains shows the typical wait, which a single sample on a busy machine would not.
+TEST(UdpTransport, EmptyDrainsTypicallyReturnWithinAFewMilliseconds) {
+    LoopbackPeer peer;
+    Client::UdpTransport transport("127.0.0.1", peer.port());
+    std::vector<std::chrono::microseconds> took;
+    for (int i = 0; i < 200; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_TRUE(transport.receive_all().empty());
+        took.push_back(std::chrono::duration_cast<std::chrono::microseconds>(
+            std::chrono::steady_clock::now() - start));
+        EXPECT_GE(took.back(), std::chrono::microseconds(900));
+    }
+    std::nth_element(took.begin(), took.begin() + took.size() / 2, took.end());
+    EXPECT_LT(took[took.size() / 2], std::chrono::milliseconds(4));
+}
+
+// A datagram that arrives while the drain waits on an empty queue belongs to that drain. Whether
+// the send lands inside the wait is up to the scheduler, so each trial checks what its timing
+// shows, and a datagram not returned at once must come with the next drain.
+TEST(UdpTransport, DatagramArrivingDuringTheWaitIsReturned) {
+    LoopbackPeer peer;
+    Client::UdpTransport transport("127.0.0.1", peer.port());
+    const uint8_t hello[] = {1};
+    transport.send(hello);
+    peer.receive();
+
+    using Clock = std::chrono::steady_clock;
+    int inside_the_wait = 0;
+    for (int trial = 0; trial < 20; ++trial) {
+        std::atomic<Clock::time_point> sent_at{};
+        std::thread sender([&] {
+            std::this_thread::sleep_for(std::chrono::microseconds(300));
+            peer.send(5, uint8_t(trial));
+            sent_at = Clock::now();
+        });
+        auto drained = transport.receive_all();
+        const auto ended = Clock::now();
+        sender.join();
+        if (sent_at.load() + std::chrono::microseconds(200) < ended) {
+            ++inside_the_wait;
+            ASSERT_EQ(drained.size(), 1u) << "trial " << trial;
+        }
+        if (drained.empty()) {
+            settle();
+            drained = transport.receive_all();
+        }
+        ASSERT_EQ(drained.size(), 1u) << "trial " << trial;
+        EXPECT_EQ(drained[0], Proto::Datagram(5, uint8_t(trial)));
+    }
+    EXPECT_GT(inside_the_wait, 0);
 }
 
 TEST(UdpTransport, SendsOneDatagramAndDrainsInArrivalOrder) {
@@ -138,6 +193,24 @@ TEST(UdpTransport, UnresolvableHostFailsWithTheResolversReason) {
     } catch (const std::runtime_error& e) {
         EXPECT_NE(std::string(e.what()).find("no-such-host.invalid"), std::string::npos);
     }
+}
+
+// The resolver itself refuses a negative port but would wrap one above 65535 onto another port;
+// every port outside the 16-bit range fails alike, with the resolver's reason for -1.
+TEST(UdpTransport, PortsOutsideSixteenBitsFailLikeANegativePort) {
+    auto failure = [](int port) -> std::string {
+        try {
+            Client::UdpTransport transport("127.0.0.1", port);
+        } catch (const std::runtime_error& e) {
+            return e.what();
+        }
+        return "constructed";
+    };
+    const std::string negative = failure(-1);
+    EXPECT_EQ(negative.rfind("cannot resolve 127.0.0.1: ", 0), 0u) << negative;
+    for (int port : {-5, 65536, 70000, 2147483647}) EXPECT_EQ(failure(port), negative) << port;
+
+    EXPECT_EQ(failure(65535), "constructed");  // UDP's connect needs nobody listening
 }
 
 TEST(UdpTransport, ClosedTransportDropsSendsAndDrainsNothing) {
