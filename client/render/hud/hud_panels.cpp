@@ -17,7 +17,7 @@ void age_log(std::vector<Renderer::LogEntry>& entries, float dt) {
 }
 
 unsigned char log_entry_alpha(float age) {
-    if (age <= LOG_FADE_FROM) return 255;
+    if (!(age > LOG_FADE_FROM)) return 255;
     const float left = 1 - (age - LOG_FADE_FROM) / (LOG_LIFETIME - LOG_FADE_FROM);
     return (unsigned char)int(std::clamp(left, 0.0f, 1.0f) * 255);
 }

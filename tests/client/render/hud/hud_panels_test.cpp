@@ -314,5 +314,36 @@ TEST(ControlsPanel, ToggledByHWithEveryRow) {
     EXPECT_TRUE(picture.empty());
 }
 
+TEST(HeadsUpDisplay, DrawsItsStepsInOrder) {
+    HudBench hud;
+    Sim::GameState view = view_with_bases({0, 1});
+    Sim::Car own(OWN_ID, 0);
+    own.carrying = 1;
+    own.respawn_in = 1;
+    view.cars.set(OWN_ID, own);
+    Proto::Stats stats;
+    stats.round_ends_tick = 900;
+    stats.players = {stat(OWN_ID, 0, 0, 0, 0)};
+    hud.renderer.log(line("a line"));
+    Client::HudFrame frame = hud.frame();
+    frame.fps_key_pressed = true;
+    frame.controls_key_pressed = true;
+    HudPicture picture;
+    hud.renderer.compose_hud(picture, frame, view, OWN_ID, hud.config, stats, true);
+
+    auto at = [&](const std::string& text) {
+        for (std::size_t i = 0; i < picture.size(); ++i)
+            if (picture[i].kind == Kind::TEXT && picture[i].text == text) return int(i);
+        ADD_FAILURE() << "no " << text;
+        return -1;
+    };
+    const std::vector<std::string> order{
+        "0:30", "0 BLUE", "0 ORANGE", "ROCKETS", "WRECKED", "CARRYING ORANGE FLAG",
+        "a line", "60 FPS   16.7 ms", "STANDINGS", "CONTROLS"};
+    for (std::size_t i = 1; i < order.size(); ++i) {
+        EXPECT_LT(at(order[i - 1]), at(order[i])) << order[i - 1] << " before " << order[i];
+    }
+}
+
 }  // namespace
 }  // namespace ClientTest
