@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -67,6 +69,16 @@ protected:
         return std::nullopt;
     }
 
+    // With KORVANE_SCREENSHOT_DIR set, the screenshot is kept there as a PNG for a look by eye.
+    static void keep(Screenshot& shot, const std::string& what) {
+        const char* dir = std::getenv("KORVANE_SCREENSHOT_DIR");
+        if (dir == nullptr || *dir == '\0') return;
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::filesystem::create_directories(dir);
+        const std::string name = std::string("HudInPlay.") + info->name() + "-" + what + ".png";
+        ExportImage(as_image(shot), (std::filesystem::path(dir) / name).string().c_str());
+    }
+
     // The ink of a text is narrower than its measured advance by its first glyph's left and its
     // last glyph's right bearing: a few pixels at these sizes.
     static bool ink_fits(double ink, double measured) {
@@ -104,6 +116,7 @@ TEST_F(HudInPlay, ScoreLinesAndGaugesShowInPlay) {
     };
     auto shot = wait_for_screen(display, hud_shown);
     ASSERT_TRUE(shot.has_value()) << "no score lines and gauges; output:\n" << output();
+    keep(*shot, "play");
     const auto blue = *text_in(*shot, {16, 12, 400, 42}, Client::team_color(0));
     const auto orange = *text_in(*shot, {16, 63, 400, 42}, Client::team_color(1));
     EXPECT_TRUE(ink_fits(blue.width, text_.width("0 BLUE", 42))) << blue.width;
@@ -151,6 +164,7 @@ TEST_F(HudInPlay, HoldingTabShowsTheScoreboardWithTheRostersNicknames) {
     hold_keys(display, {"Tab"});
     auto shot = wait_for_screen(display, board_shown, 5s);
     if (shot) {
+        keep(*shot, "scoreboard");
         const auto title = *text_in(*shot, {190, float(y + 28), 900, 64}, RAYWHITE);
         EXPECT_TRUE(ink_fits(title.width, text_.width("STANDINGS", 64))) << title.width;
         // Team names in their colours at x = 218; players' names in white at x = 236.
@@ -191,6 +205,7 @@ TEST_F(HudInPlay, HShowsTheControlsPanelUntilPressedAgain) {
     press(display, "h");
     auto shot = wait_for_screen(display, panel_shown, 5s);
     ASSERT_TRUE(shot.has_value()) << "no controls panel after H";
+    keep(*shot, "controls");
     const auto title = *text_in(*shot, {310, 122, 660, 54}, RAYWHITE);
     EXPECT_TRUE(ink_fits(title.width, text_.width("CONTROLS", 54)));
     EXPECT_NEAR(title.x + title.width / 2, 640, 6);
@@ -231,6 +246,7 @@ TEST_F(HudInPlay, AnEndedRoundShowsTheWinnerBannerThenTheScoreboard) {
     auto banner = wait_for_screen(display, banner_shown, 15s);
     ASSERT_TRUE(banner.has_value()) << "no winner banner; output:\n" << output();
     const auto banner_seen = SteadyClock::now();
+    keep(*banner, "banner");
     const auto text = *text_in(*banner, {0, 270, 1280, 180}, GOLD);
     // At this size the bearings of "Y" and "!" take some 20 pixels off the measured width.
     const double measured = text_.width("YOU WIN!", 180);
@@ -240,6 +256,7 @@ TEST_F(HudInPlay, AnEndedRoundShowsTheWinnerBannerThenTheScoreboard) {
 
     auto board = wait_for_screen(display, board_with_result, 8s);
     ASSERT_TRUE(board.has_value()) << "no scoreboard after the banner";
+    keep(*board, "scoreboard");
     const auto waited = SteadyClock::now() - banner_seen;
     EXPECT_GT(waited, 2500ms);
     EXPECT_LT(waited, 4000ms);
