@@ -8,6 +8,7 @@
 #include "client/app/window.h"
 #include "client/constants.h"
 #include "client/render/renderer.h"
+#include "client/render/view3d/renderer3d.h"
 #include "client/screens/loading.h"
 
 namespace Client {
@@ -47,9 +48,14 @@ int half_floor(int v) { return v >= 0 ? v / 2 : -((-v + 1) / 2); }
 }  // namespace
 
 MainLoop::MainLoop(Proto::ClientSession& session, Loading& loading, Renderer& renderer,
-                   EventFeed feed, SoundOutput& sounds, double aim)
-    : session_(session), loading_(loading), renderer_(renderer), feed_(std::move(feed)),
-      sounds_(sounds), aim_(aim) {}
+                   Renderer3D& renderer_3d, EventFeed feed, SoundOutput& sounds, double aim)
+    : session_(session),
+      loading_(loading),
+      renderer_(renderer),
+      renderer_3d_(renderer_3d),
+      feed_(std::move(feed)),
+      sounds_(sounds),
+      aim_(aim) {}
 
 void MainLoop::run() {
     // Also a request made during the join or the set-up, whose frames did not ask.
@@ -116,6 +122,7 @@ void MainLoop::take_roster_change() {
 
 void MainLoop::new_round(Proto::Welcome welcome) {
     session_.start_round(welcome);
+    renderer_3d_.new_round();
     renderer_.log_entries.clear();
     // The new feed's first view only remembers, so players already present do not "join".
     std::shared_ptr<NickTable> names = feed_->names;  // emplace ends the old feed first
@@ -151,8 +158,11 @@ void MainLoop::toggle_fullscreen() {
 }
 
 void MainLoop::draw(const Sim::GameState& view, bool show_scoreboard) {
-    // The 2-D map stands in for the 3-D view until that one is built, whatever view_3d says.
-    renderer_.draw(view, session_.car_id, config_, session_.stats, show_scoreboard);
+    if (view_3d_) {
+        renderer_3d_.draw(view, session_.car_id, config_, session_.stats, show_scoreboard);
+    } else {
+        renderer_.draw(view, session_.car_id, config_, session_.stats, show_scoreboard);
+    }
 }
 
 }  // namespace Client

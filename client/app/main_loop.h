@@ -17,13 +17,14 @@ namespace Client {
 
 class Loading;
 class Renderer;
+class Renderer3D;
 
 class MainLoop {
 public:
     // `aim` is the start value from the initial view. A new round replaces `feed` with a fresh
     // one for the same renderer and names table, and forgets what the sounds remembered.
-    MainLoop(Proto::ClientSession& session, Loading& loading, Renderer& renderer, EventFeed feed,
-             SoundOutput& sounds, double aim);
+    MainLoop(Proto::ClientSession& session, Loading& loading, Renderer& renderer,
+             Renderer3D& renderer_3d, EventFeed feed, SoundOutput& sounds, double aim);
 
     // Runs frames until the window is asked to close. Failures of the session end the loop and
     // leave as exceptions.
@@ -41,6 +42,7 @@ private:
     Proto::ClientSession& session_;
     Loading& loading_;
     Renderer& renderer_;
+    Renderer3D& renderer_3d_;
     const Sim::Config config_;
     std::optional<EventFeed> feed_;  // always present; optional only to be built anew
     SoundOutput& sounds_;

@@ -19,6 +19,7 @@
 #include "client/net/server_address.h"
 #include "client/net/udp_transport.h"
 #include "client/render/renderer.h"
+#include "client/render/view3d/renderer3d.h"
 #include "client/screens/loading.h"
 #include "client/screens/nick_file.h"
 #include "client/screens/nick_rules.h"
@@ -71,6 +72,8 @@ void run(std::span<const std::string> arguments) {
     loading.message = "loading graphics...";
     loading.draw();
     Renderer renderer(loading.font);
+    Renderer3D renderer_3d;
+    renderer_3d.setup(renderer);
 
     loading.message = "loading audio...";
     loading.draw();
@@ -90,7 +93,7 @@ void run(std::span<const std::string> arguments) {
     DisableCursor();
     GetMouseDelta();
 
-    MainLoop loop(session, loading, renderer, std::move(feed), audio, aim);
+    MainLoop loop(session, loading, renderer, renderer_3d, std::move(feed), audio, aim);
     loop.run();
     shutdown(loading, transport, audio);
 }

@@ -23,6 +23,7 @@
 
 namespace Client {
 
+class Pcg32;
 class Renderer;
 
 class Renderer3D {
@@ -138,6 +139,74 @@ public:
     // One whole displayed frame of the 3-D view; begins and ends the frame itself.
     void draw(const Sim::GameState& view, int32_t my_id, const Sim::Config& config,
               const std::optional<Proto::Stats>& stats, bool show_scoreboard);
+
+    // ---- Set-up, frame, cameras, sky, fog and the static arena -------------------------------
+    // (setup.cpp, generated_patterns.cpp, frame.cpp, camera_motion.cpp, arena_passes.cpp)
+
+    // A point of a generated mesh, in 64-bit floats.
+    struct Point3 {
+        double x = 0;
+        double y = 0;
+        double z = 0;
+    };
+
+    // Appends one flat-shaded triangle: three vertices, each with the face's unit normal (zero
+    // for a triangle without area). When the normal points toward the mesh's origin (its dot
+    // product with the centroid is below 0) it is turned round and p2 and p3 swap, so normal
+    // and winding face away from the origin. No raylib calls.
+    static void add_triangle(std::vector<float>& vertices, std::vector<float>& normals, Point3 p1,
+                             Point3 p2, Point3 p3);
+
+    // The frame's steps before drawing, on raylib's clocks: the intro clock, the camera step,
+    // and the per-frame uniforms camPos, fogStart, fogEnd and sunPos.
+    void begin_frame(const Sim::Map& map, const Sim::Car* own_car, const Sim::Config& config);
+
+    // What draw() puts between BeginDrawing and EndDrawing: sky, the 3-D scene in its order,
+    // and the heads-up display.
+    void paint(const Sim::GameState& view, int32_t my_id, const Sim::Config& config,
+               const std::optional<Proto::Stats>& stats, bool show_scoreboard);
+
+    // Sets the vec3 uniform `name` of `shader`, looking its location up on every call.
+    void set_vec3(const std::string& name, double x, double y, double z);
+
+    // A new round: the intro runs again when the own car is next seen, and the entity caches
+    // and particles start empty. Camera, shake, burst marks and suspensions stay.
+    void new_round();
+
+    // The camera step of a frame at raylib time `now` lasting dt seconds: the chase camera
+    // behind `own_car` (none: the overview), its shake and jitter (two draws of `random` in
+    // every frame), blended from the overview camera during the intro. No raylib calls.
+    void update_camera(const Sim::Map& map, const Sim::Car* own_car, const Sim::Config& config,
+                       double now, float dt, Pcg32& random);
+
+    // Shake of a mine (else a rocket) going off `distance` away from the own car; the caller
+    // decides whether the own car is in play. Seen in the next frame's jitter.
+    void add_blast_shake(bool mine, double distance, const Sim::Config& config);
+
+    // The fog distances for this camera at raylib time `now`, and the sun's position over `map`.
+    // No raylib calls.
+    void update_fog(double now);
+    void update_sun(const Sim::Map& map, double now);
+
+    // The sky behind the 3-D mode of a W × H screen: the gradient above the horizon band, the
+    // band, and the fog colour below the horizon.
+    void draw_sky(int screen_width, int screen_height) const;
+
+    // The shader's distance fog for a colour drawn at `p` without the shader (raylib's plain
+    // shapes), with this frame's camera and fog distances. Alpha is kept. No raylib calls.
+    Color fog_tint(Color color, Vector3 p) const;
+
+    // One triangle of a solid, lit by the sun from outside the solid (`ref` lies inside it),
+    // fogged, and drawn with both windings.
+    void draw_ramp_triangle(Vector3 p1, Vector3 p2, Vector3 p3, Vector3 ref) const;
+
+    // Passes of the static arena inside the 3-D mode; `now` is the raylib time of the frame,
+    // from which the buildings' rise follows.
+    void draw_ground(const Sim::Map& map);
+    void draw_ramps(const Sim::Map& map) const;
+    void draw_buildings(const Sim::Map& map, double now);
+    void draw_roofs(const Sim::Map& map, double now);
+    void draw_bases(const Sim::Map& map) const;
 };
 
 }  // namespace Client

@@ -91,9 +91,14 @@ protected:
         renderer_.camera.zoom = 0.5f;
         Client::Pcg32 random(1);
         renderer_.step_camera(view_, OWN_ID, 0, WIDTH, HEIGHT, random);
-        return capture_frame([&] {
-            renderer_.paint(view_, OWN_ID, Sim::Config{}, std::nullopt, false, time);
-        });
+        // The map alone: the heads-up display would cover some of the places looked at.
+        return capture_frame([&] { renderer_.paint_map(view_, time); });
+    }
+
+    void SetUp() override {
+        WindowTest::SetUp();
+        // raylib's default font exists only while a window is open.
+        renderer_.font = GetFontDefault();
     }
 
     Client::Renderer renderer_{GetFontDefault()};
@@ -161,6 +166,9 @@ TEST_F(MapWindowTest, ArenaIsDrawnWhereTheCameraPutsIt) {
         const int hits = count_pixels(frame, {295, float(row - 1), 1, 3}, GRID_COLOR, 1);
         EXPECT_EQ(hits, 1) << "horizontal grid line near y = " << row;
     }
+    // Horizontal lines span the arena's width (1000), not its height (600): world y 200 is still
+    // drawn at world x 900, screen column 570.
+    EXPECT_EQ(count_pixels(frame, {570, 129, 1, 3}, GRID_COLOR, 1), 1) << "grid line beyond x = 600";
     UnloadImage(frame);
 }
 
