@@ -191,10 +191,25 @@ void GameServer::take_inputs(Time now) {
 void GameServer::step_world(Sim::Input controls) {
     controls.car_id = PLAYER_CAR_ID;
     drop_crate_if_due();
+    kill_a_bot_if_due();
     if (!options_.bots_still) drive_bots(world_, routes_);
     const RoundStats::Before before = stats_->before(world_);
     Sim::step(world_, controls, Sim::TICK_DT, config_);
     stats_->after(before, world_);
+}
+
+// No health left and the player's credit: the step wrecks the bot, and the round's statistics
+// count a kill by the player, as if a rocket of the player's had done it.
+void GameServer::kill_a_bot_if_due() {
+    if (options_.kill_every <= 0.0) return;
+    const int64_t every = std::max<int64_t>(1, std::llround(options_.kill_every * 30.0));
+    if (world_.tick == 0 || world_.tick % every != 0) return;
+    for (auto& [id, car] : world_.cars) {
+        if (id == PLAYER_CAR_ID || !car.in_play()) continue;
+        car.health = 0.0;
+        car.last_hit_by = PLAYER_CAR_ID;
+        return;
+    }
 }
 
 void GameServer::drop_crate_if_due() {

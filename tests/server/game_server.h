@@ -110,6 +110,7 @@ private:
     void repeat_welcome_if_due(Time now);
     void step_world(Sim::Input controls);
     void drop_crate_if_due();
+    void kill_a_bot_if_due();
     int64_t round_ticks() const;
     void send(Proto::Datagram bytes);
     void log_input(std::span<const uint8_t> datagram);

@@ -480,6 +480,30 @@ TEST(GameServerStats, AWreckByAnotherCarIsAKillEvent) {
     EXPECT_GT(stats.version, 1);
 }
 
+TEST(GameServerStats, AskedToItKillsTheFirstBotInPlayForThePlayerEverySoOften) {
+    Options options = quiet_options();
+    options.bots = 2;
+    options.bots_still = true;
+    options.kill_every = 1.0;
+    ServerFixture f(options);
+    f.join();
+    f.update();
+    for (uint32_t seq = 1; seq <= 65; ++seq) {
+        f.send(input(seq, 0));
+        f.update();
+    }
+    f.run_for(1500ms);
+    const auto stats = decoded<Proto::Stats>(f.with_tag(Proto::TAG_STATS).back());
+    // Ticks 30 and 60: the first bot, then, while it waits to respawn, the second.
+    ASSERT_EQ(stats.events.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(stats.events[i].kind, Proto::EVENT_KILL);
+        EXPECT_EQ(stats.events[i].actor, TestServer::PLAYER_CAR_ID);
+        EXPECT_EQ(stats.events[i].victim, f.server->welcome().cars.at(1 + i).id);
+    }
+    EXPECT_EQ(stats.players.at(0).kills, 2);
+}
+
 TEST(GameServerLife, StopsAtItsLifetimeAfterSilenceAndOnLeaveWhenAsked) {
     Options options = quiet_options();
     options.lifetime = 3.0;

@@ -59,6 +59,7 @@ const std::map<std::string, ValueSetter>& value_options() {
         {"--bots", [](Options& o, const std::string& n, const std::string& v) { o.bots = integer_of(n, v, 0, MAX_BOTS); }},
         {"--teams", [](Options& o, const std::string& n, const std::string& v) { o.teams = integer_of(n, v, 2, 4); }},
         {"--crate-every", [](Options& o, const std::string& n, const std::string& v) { o.crate_every = number_of(n, v, 0, 3600); }},
+        {"--kill-every", [](Options& o, const std::string& n, const std::string& v) { o.kill_every = number_of(n, v, 0, 3600); }},
         {"--idle-step-after", [](Options& o, const std::string& n, const std::string& v) { o.idle_step_after = number_of(n, v, 0, 3600); }},
         {"--input-log", [](Options& o, const std::string&, const std::string& v) { o.input_log = v; }},
         {"--datagram-log", [](Options& o, const std::string&, const std::string& v) { o.datagram_log = v; }},
@@ -116,6 +117,9 @@ std::string usage_text() {
            "  --bots-still         bots stay where they start\n"
            "  --teams N            teams, 2 to 4 (default 2)\n"
            "  --crate-every S      seconds of play between crate drops, 0 none (default 2)\n"
+           "  --kill-every S       every S seconds of play the player's car kills the first bot\n"
+           "                       in play (it is wrecked, credited to the player), 0 never\n"
+           "                       (default 0)\n"
            "  --idle-step-after S  step the world alone after S seconds without input, 0 never\n"
            "                       (default 0.5)\n"
            "  --input-log FILE     write every received input datagram to FILE in hex\n"

@@ -27,6 +27,7 @@ struct Options {
     bool bots_still = false;        // bots stay where they start instead of driving circles
     int teams = 2;                  // teams with a base and a flag, 2 to 4
     double crate_every = 2.0;       // s of world time between crate drops; 0 none
+    double kill_every = 0.0;        // s of world time between kills of a bot by the player; 0 none
     double idle_step_after = 0.5;   // s without input after which the world steps on its own; 0 never
     std::string input_log;          // file receiving every input datagram in hex, one per line
     std::string datagram_log;       // file receiving every datagram with its time and round
