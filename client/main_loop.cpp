@@ -10,6 +10,7 @@
 #include "client/loading.h"
 #include "client/nick_table.h"
 #include "client/render/renderer.h"
+#include "client/render/view3d/renderer3d.h"
 
 namespace Client {
 
@@ -48,8 +49,12 @@ int half_floor(int v) { return v >= 0 ? v / 2 : -((-v + 1) / 2); }
 }  // namespace
 
 MainLoop::MainLoop(Proto::ClientSession& session, Loading& loading, Renderer& renderer,
-                   double aim)
-    : session_(session), loading_(loading), renderer_(renderer), aim_(aim) {}
+                   Renderer3D& renderer_3d, double aim)
+    : session_(session),
+      loading_(loading),
+      renderer_(renderer),
+      renderer_3d_(renderer_3d),
+      aim_(aim) {}
 
 void MainLoop::run() {
     // Also a request made during the join or the set-up, whose frames did not ask.
@@ -111,6 +116,7 @@ void MainLoop::take_roster_change() {
 
 void MainLoop::new_round(Proto::Welcome welcome) {
     session_.start_round(welcome);
+    renderer_3d_.new_round();
     renderer_.log_entries.clear();
     for (int n = COUNTDOWN_START; n >= 1; --n) count_down(n);
     scoreboard_.reset();
@@ -142,8 +148,11 @@ void MainLoop::toggle_fullscreen() {
 }
 
 void MainLoop::draw(const Sim::GameState& view, bool show_scoreboard) {
-    // The 2-D map stands in for the 3-D view until that one is built, whatever view_3d says.
-    renderer_.draw(view, session_.car_id, config_, session_.stats, show_scoreboard);
+    if (view_3d_) {
+        renderer_3d_.draw(view, session_.car_id, config_, session_.stats, show_scoreboard);
+    } else {
+        renderer_.draw(view, session_.car_id, config_, session_.stats, show_scoreboard);
+    }
 }
 
 }  // namespace Client

@@ -14,11 +14,13 @@ namespace Client {
 
 class Loading;
 class Renderer;
+class Renderer3D;
 
 class MainLoop {
 public:
     // `aim` is the start value from the initial view.
-    MainLoop(Proto::ClientSession& session, Loading& loading, Renderer& renderer, double aim);
+    MainLoop(Proto::ClientSession& session, Loading& loading, Renderer& renderer,
+             Renderer3D& renderer_3d, double aim);
 
     // Runs frames until the window is asked to close. Failures of the session end the loop and
     // leave as exceptions.
@@ -36,6 +38,7 @@ private:
     Proto::ClientSession& session_;
     Loading& loading_;
     Renderer& renderer_;
+    Renderer3D& renderer_3d_;
     const Sim::Config config_;
 
     double aim_;

@@ -11,6 +11,7 @@
 #include "client/nick_file.h"
 #include "client/nick_screen.h"
 #include "client/render/renderer.h"
+#include "client/render/view3d/renderer3d.h"
 #include "client/server_address.h"
 #include "client/shutdown.h"
 #include "client/udp_transport.h"
@@ -63,6 +64,8 @@ void run(std::span<const std::string> arguments) {
     loading.message = "loading graphics...";
     loading.draw();
     Renderer renderer(loading.font);
+    Renderer3D renderer_3d;
+    renderer_3d.setup(renderer);
 
     // The turret starts where the own car faces, so the first input does not swing it round.
     const Sim::GameState first_view = session.render_state(Proto::INTERP_DELAY);
@@ -73,7 +76,7 @@ void run(std::span<const std::string> arguments) {
     DisableCursor();
     GetMouseDelta();
 
-    MainLoop loop(session, loading, renderer, aim);
+    MainLoop loop(session, loading, renderer, renderer_3d, aim);
     loop.run();
     shutdown(loading, transport);
 }

@@ -3,6 +3,8 @@
 // What the 3-D view shows of a car in one frame, and where: the pure decisions of the car pass.
 // No raylib calls.
 
+#include <raylib.h>
+
 #include "sim/config.h"
 #include "sim/entities.h"
 
@@ -22,6 +24,18 @@ inline constexpr double GEM_BOB = 5;
 inline constexpr double BOB_RATE = 2.2;
 inline constexpr double GEM_SPIN = 45;
 inline constexpr unsigned char GEM_ALPHA = 150;
+
+// units: wheel radius and axle height; the running gear of either side at ±TRACK_HALF_WIDTH.
+inline constexpr double WHEEL_RADIUS = 12.0;
+inline constexpr double TRACK_HALF_WIDTH = 23.5;
+// units: tops of the body and of the turret above the car's origin on the ground.
+inline constexpr double BODY_TOP = 31.0;
+inline constexpr double TURRET_TOP = 47.0;
+// units: height of the point a fallen car tumbles about.
+inline constexpr double TUMBLE_PIVOT = 23.5;
+inline constexpr Color RUNNING_GEAR_COLOR{40, 40, 46, 255};
+inline constexpr Color BARREL_COLOR{96, 98, 108, 255};
+inline constexpr Color OUTLINE_COLOR{12, 12, 15, 255};
 
 enum class CarLook {
     Hidden,   // wrecked, sunk out of sight, or a protected car's blink

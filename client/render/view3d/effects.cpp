@@ -43,28 +43,8 @@ double distance(Sim::Vec2 a, Sim::Vec2 b) {
 
 }  // namespace
 
-double mine_blast_shake(double d, const Sim::Config& config) {
-    if (d <= config.car_radius + config.mine_margin) return BLAST_SHAKE_NEAR;
-    if (d < BLAST_SHAKE_RANGE) return (1 - d / BLAST_SHAKE_RANGE) * BLAST_SHAKE_FAR;
-    return 0;
-}
-
-double rocket_blast_shake(double d, const Sim::Config& config) {
-    if (d <= config.blast_radius) return (1 - d / config.blast_radius) * BLAST_SHAKE_NEAR;
-    if (d < BLAST_SHAKE_RANGE) return (1 - d / BLAST_SHAKE_RANGE) * BLAST_SHAKE_FAR;
-    return 0;
-}
-
 double fall_burst_height(const Sim::Config& config) {
     return -FALL_SINK * config.fall_duration * config.fall_duration;
-}
-
-void Renderer3D::add_blast_shake(Blast kind, Sim::Vec2 at, Sim::Vec2 own_pos,
-                                 const Sim::Config& config) {
-    const double d = distance(own_pos, at);
-    const auto amount = float(kind == Blast::Mine ? mine_blast_shake(d, config)
-                                                  : rocket_blast_shake(d, config));
-    if (amount > 0) shake = std::clamp(shake + amount, 0.0f, 1.0f);
 }
 
 void Renderer3D::spawn_burst(double x, double y, Color colour, double floor) {
@@ -100,6 +80,8 @@ void Renderer3D::spawn_sparkle(Sim::Vec2 pos, Color colour, double floor) {
 
 void Renderer3D::update_effects(const Sim::GameState& view, const Sim::Car* own_car,
                                 const Sim::Config& config) {
+    // A state without an arena is never one of play: nothing to draw or remember.
+    if (!view.map) return;
     const Sim::Map& map = *view.map;
     // Blasts shake the camera only for an own car in play.
     const bool feels_blasts = own_car != nullptr && own_car->respawn_in <= 0;
@@ -128,7 +110,7 @@ void Renderer3D::update_effects(const Sim::GameState& view, const Sim::Car* own_
     for (const auto& [id, mine] : mine_cache) {
         if (mines_seen.contains(id)) continue;
         spawn_burst(mine.pos.x, mine.pos.y, mine.color, Sim::ground_height(map, mine.pos));
-        if (feels_blasts) add_blast_shake(Blast::Mine, mine.pos, own_car->pos, config);
+        if (feels_blasts) add_blast_shake(true, distance(own_car->pos, mine.pos), config);
     }
     mine_cache.erase_if([&](int32_t id, const MineSeen&) { return !mines_seen.contains(id); });
 
@@ -139,7 +121,7 @@ void Renderer3D::update_effects(const Sim::GameState& view, const Sim::Car* own_
     for (const auto& [id, rocket] : rocket_cache) {
         if (rockets_seen.contains(id) || !(rocket.fade <= ROCKET_BLAST_FADE)) continue;
         spawn_burst(rocket.pos.x, rocket.pos.y, rocket.color, Sim::ground_height(map, rocket.pos));
-        if (feels_blasts) add_blast_shake(Blast::Rocket, rocket.pos, own_car->pos, config);
+        if (feels_blasts) add_blast_shake(false, distance(own_car->pos, rocket.pos), config);
     }
     rocket_cache.erase_if(
         [&](int32_t id, const RocketSeen&) { return !rockets_seen.contains(id); });
@@ -157,14 +139,6 @@ void Renderer3D::update_effects(const Sim::GameState& view, const Sim::Car* own_
         }
     }
     crate_cache.erase_if([&](int32_t id, const CrateSeen&) { return !crates_seen.contains(id); });
-}
-
-void Renderer3D::start_round() {
-    intro_start.reset();
-    mine_cache.clear();
-    rocket_cache.clear();
-    crate_cache.clear();
-    particles.clear();
 }
 
 }  // namespace Client

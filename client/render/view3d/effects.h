@@ -20,21 +20,10 @@ inline constexpr int SPARKLE_COUNT = 16;
 inline constexpr double ROCKET_BLAST_FADE = 0.35;
 // s: a vanished landed crate sparkles only if its last age was below its removal age by more.
 inline constexpr double SPARKLE_AGE_MARGIN = 1;
-// units: blasts farther from the own car than this do not shake the camera.
-inline constexpr double BLAST_SHAKE_RANGE = 700;
-// Shake of a blast right at the own car, and at the near end of the far fall-off.
-inline constexpr double BLAST_SHAKE_NEAR = 0.9;
-inline constexpr double BLAST_SHAKE_FAR = 0.6;
-
+// The palette of a burst besides its own colour, which has two of its five chances.
 inline constexpr Color BURST_RED{230, 41, 55, 255};
 inline constexpr Color BURST_GOLD{255, 203, 0, 255};
 inline constexpr Color BURST_GRAY{130, 130, 130, 255};
-
-// Shake added by a mine blast at distance d from the own car: the full near shake within the
-// reach of a mine, then falling off to nothing at BLAST_SHAKE_RANGE.
-double mine_blast_shake(double distance, const Sim::Config& config);
-// The same for an exploding rocket: falling off over its blast radius, then over the range.
-double rocket_blast_shake(double distance, const Sim::Config& config);
 
 // The depth below the ground at which a fallen car bursts: where its sinking has taken it.
 double fall_burst_height(const Sim::Config& config);

@@ -4,13 +4,13 @@
 #include <cmath>
 
 #include "client/render/blink.h"
+#include "client/render/map_style.h"
 #include "client/render/view3d/car_look.h"
 
 namespace Client {
 
 namespace {
 
-constexpr double RAD_TO_DEG = 57.29577951308232;
 // Crates whose drop height is above this are still falling.
 constexpr double LANDED_HEIGHT = 1;
 
@@ -59,7 +59,7 @@ RocketLook rocket_look(const Sim::Rocket& rocket) {
     // NaN fades fail this test too: nothing to draw.
     if (!(look.opacity > 0)) return look;
     look.visible = true;
-    look.yaw_degrees = float(-std::atan2(rocket.vel.y, rocket.vel.x) * RAD_TO_DEG);
+    look.yaw_degrees = float(-std::atan2(rocket.vel.y, rocket.vel.x) * MAP_RAD2DEG);
     look.flame_alpha = scaled_byte(255 * std::clamp(0.9 * look.opacity, 0.0, 1.0));
     look.core_alpha = scaled_byte(255 * look.opacity);
     return look;

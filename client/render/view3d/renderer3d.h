@@ -143,11 +143,68 @@ public:
     void draw(const Sim::GameState& view, int32_t my_id, const Sim::Config& config,
               const std::optional<Proto::Stats>& stats, bool show_scoreboard);
 
-    // The CPU version of the shader's distance fog, for raylib's plain shapes: `colour` faded
-    // toward the fog colour by the distance of `p` from the camera.
-    Color fog_tint(Color colour, Vector3 p) const;
+    // ---- Set-up, frame, cameras, sky, fog and the static arena -------------------------------
+    // (setup.cpp, generated_patterns.cpp, frame.cpp, camera.cpp, arena_passes.cpp)
 
-    // ---- Cars, mines, crates, rockets, flags, effects and particles ----
+    // A point of a generated mesh, in 64-bit floats.
+    struct Point3 {
+        double x = 0;
+        double y = 0;
+        double z = 0;
+    };
+
+    // Appends one flat-shaded triangle: three vertices, each with the face's unit normal (zero
+    // for a triangle without area). When the normal points toward the mesh's origin (its dot
+    // product with the centroid is below 0) it is turned round and p2 and p3 swap, so normal
+    // and winding face away from the origin. No raylib calls.
+    static void add_triangle(std::vector<float>& vertices, std::vector<float>& normals, Point3 p1,
+                             Point3 p2, Point3 p3);
+
+    // Sets the vec3 uniform `name` of `shader`, looking its location up on every call.
+    void set_vec3(const std::string& name, double x, double y, double z);
+
+    // A new round: the intro runs again when the own car is next seen, and the entity caches
+    // and particles start empty. Camera, shake, burst marks and suspensions stay.
+    void new_round();
+
+    // The camera step of a frame at raylib time `now` lasting dt seconds: the chase camera
+    // behind `own_car` (none: the overview), its shake and jitter (two draws of `random` in
+    // every frame), blended from the overview camera during the intro. No raylib calls.
+    void update_camera(const Sim::Map& map, const Sim::Car* own_car, const Sim::Config& config,
+                       double now, float dt, Pcg32& random);
+
+    // Shake of a mine (else a rocket) going off `distance` away from the own car; the caller
+    // decides whether the own car is in play. Seen in the next frame's jitter.
+    void add_blast_shake(bool mine, double distance, const Sim::Config& config);
+
+    // The fog distances for this camera at raylib time `now`, and the sun's position over `map`.
+    // No raylib calls.
+    void update_fog(double now);
+    void update_sun(const Sim::Map& map, double now);
+
+    // The sky behind the 3-D mode of a W × H screen: the gradient above the horizon band, the
+    // band, and the fog colour below the horizon.
+    void draw_sky(int screen_width, int screen_height) const;
+
+    // The shader's distance fog for a colour drawn at `p` without the shader (raylib's plain
+    // shapes), with this frame's camera and fog distances. Alpha is kept. No raylib calls.
+    Color fog_tint(Color color, Vector3 p) const;
+
+    // One triangle of a solid, lit by the sun from outside the solid (`ref` lies inside it),
+    // fogged, and drawn with both windings.
+    void draw_ramp_triangle(Vector3 p1, Vector3 p2, Vector3 p3, Vector3 ref) const;
+
+    // Passes of the static arena inside the 3-D mode; `now` is the raylib time of the frame,
+    // from which the buildings' rise follows.
+    void draw_ground(const Sim::Map& map);
+    void draw_ramps(const Sim::Map& map) const;
+    void draw_buildings(const Sim::Map& map, double now);
+    void draw_roofs(const Sim::Map& map, double now);
+    void draw_bases(const Sim::Map& map) const;
+
+    // ---- Cars, mines, crates, rockets, flags, effects and particles ---------------------------
+    // (suspension.cpp, car_look.cpp, car_drawing.cpp, entity_look.cpp, entity_drawing.cpp,
+    // effects.cpp, particles.cpp)
     // The passes draw inside the 3-D mode; `time` is raylib's clock (GetTime) and `dt` the last
     // frame's duration (GetFrameTime), passed in so that every decision can be tested without a
     // window.
@@ -185,9 +242,6 @@ public:
     // frame. `own_car` is the view's own car, or null.
     void update_effects(const Sim::GameState& view, const Sim::Car* own_car,
                         const Sim::Config& config);
-    // Adds to `shake` for a blast at `at`, felt by an own car in play at `own_pos`.
-    enum class Blast { Mine, Rocket };
-    void add_blast_shake(Blast kind, Sim::Vec2 at, Sim::Vec2 own_pos, const Sim::Config& config);
     // Appends one burst of 64 particles thrown up from (x, y) at height floor, which is also the
     // floor they bounce on; draws from effects_random().
     void spawn_burst(double x, double y, Color colour, double floor);
@@ -198,10 +252,6 @@ public:
     void step_particles(const Sim::Map& map, double dt);
     // Every particle as a shrinking, fading cube, unfogged.
     void draw_particles() const;
-
-    // A new round: forgets the intro, the mine, rocket and crate caches and the particles. The
-    // burst marks, suspensions, camera and shake carry over.
-    void start_round();
 };
 
 }  // namespace Client

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "client/render/effects_random.h"
+#include "client/render/map_style.h"
 #include "client/render/view3d/renderer3d.h"
 #include "sim/geometry.h"
 
@@ -14,7 +15,6 @@ namespace {
 
 constexpr double HALF_TURN = std::numbers::pi;
 constexpr double TWO_PI = 2 * std::numbers::pi;
-constexpr double RAD_TO_DEG = 57.29577951308232;
 
 // A height above the ground by more than this is flight.
 constexpr double AIRBORNE_MARGIN = 1;
@@ -58,8 +58,8 @@ Sim::Vec2 ground_slope(const Sim::Map& map, Sim::Vec2 p) {
 TiltTargets slope_tilt(Sim::Vec2 slope, double heading) {
     const double c = std::cos(heading);
     const double s = std::sin(heading);
-    return {std::atan(slope.x * c + slope.y * s) * RAD_TO_DEG,
-            -std::atan(slope.y * c - slope.x * s) * RAD_TO_DEG};
+    return {std::atan(slope.x * c + slope.y * s) * MAP_RAD2DEG,
+            -std::atan(slope.y * c - slope.x * s) * MAP_RAD2DEG};
 }
 
 double flight_tilt_factor(double vz, double takeoff_vz) {

@@ -5,6 +5,7 @@
 // through a jump; the kick of a hard landing. The step is Renderer3D::update_suspension; the
 // pieces below are its pure arithmetic. No raylib calls.
 
+#include "client/render/view3d/camera_motion.h"
 #include "sim/game_state.h"
 #include "sim/types.h"
 
@@ -35,10 +36,8 @@ inline constexpr double HEAVE_LIMIT = 8;
 inline constexpr double TILT_SMOOTHING = 0.2;
 // degrees/s: fastest change of the chassis pitch in the air.
 inline constexpr double FLIGHT_TILT_RATE = 55;
-// u/s: landings falling faster than this kick the body (and shake the own camera).
-inline constexpr double HARD_LANDING_VZ = -150;
-// u/s: beyond HARD_LANDING_VZ, the span over which a landing grows to its full strength.
-inline constexpr double HARD_LANDING_RANGE = 600;
+// Landings falling faster than HARD_LANDING_VZ kick the body, growing to full strength over
+// HARD_LANDING_RANGE beyond it: the thresholds of the camera's landing shake.
 // degrees/s, degrees/s, units/s: velocity kicks of a full-strength landing.
 inline constexpr double LANDING_KICK_PITCH = 60;
 inline constexpr double LANDING_KICK_ROLL = 45;

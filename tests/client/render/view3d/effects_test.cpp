@@ -232,7 +232,7 @@ TEST_F(EffectsPass, TheCachesFollowTheirRules) {
     renderer.burst_shown.set(3, true);
     renderer.suspensions.set(3, {});
     renderer.spawn_burst(0, 0, {1, 2, 3, 255}, 0);
-    renderer.start_round();
+    renderer.new_round();
     EXPECT_FALSE(renderer.intro_start);
     EXPECT_TRUE(renderer.mine_cache.empty());
     EXPECT_TRUE(renderer.rocket_cache.empty());
@@ -240,34 +240,6 @@ TEST_F(EffectsPass, TheCachesFollowTheirRules) {
     EXPECT_TRUE(renderer.particles.empty());
     EXPECT_TRUE(renderer.burst_shown.contains(3));
     EXPECT_TRUE(renderer.suspensions.contains(3));
-}
-
-TEST(BlastShake, FallsOffWithDistance) {
-    const Sim::Config config;
-    struct Case {
-        double distance, mine, rocket;
-    };
-    const Case cases[] = {
-        {0, 0.9, 0.9},
-        {43, 0.9, (1 - 43.0 / 130) * 0.9},  // the mine's reach
-        {65, (1 - 65.0 / 700) * 0.6, 0.45},
-        {130, (1 - 130.0 / 700) * 0.6, 0},  // the edge of the rocket's blast adds nothing
-        {350, 0.3, 0.3},
-        {700, 0, 0},
-        {5000, 0, 0},
-    };
-    for (const Case& c : cases) {
-        EXPECT_NEAR(mine_blast_shake(c.distance, config), c.mine, 1e-12) << c.distance;
-        EXPECT_NEAR(rocket_blast_shake(c.distance, config), c.rocket, 1e-12) << c.distance;
-    }
-
-    Renderer3D renderer;
-    renderer.shake = 0.5;
-    renderer.add_blast_shake(Renderer3D::Blast::Mine, {0, 0}, {10, 0}, config);
-    EXPECT_EQ(renderer.shake, 1) << "clamped";
-    renderer.shake = 0.25;
-    renderer.add_blast_shake(Renderer3D::Blast::Rocket, {0, 0}, {130, 0}, config);
-    EXPECT_EQ(renderer.shake, 0.25f);
 }
 
 TEST(Burst, SixtyFourParticlesThrownUpFromOnePoint) {
