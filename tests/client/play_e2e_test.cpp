@@ -21,6 +21,8 @@
 
 #include "client/constants.h"
 #include "client/render/map_style.h"
+#include "client/render/view3d/camera_motion.h"
+#include "client/render/view3d/view3d_style.h"
 #include "client/teams.h"
 #include "tests/client/datagram_log.h"
 #include "tests/client/hud_text.h"
@@ -224,6 +226,84 @@ bool shows_map(Screenshot& shot) {
     return floor > (160 * 90) / 2;
 }
 
+// The 3-D view's cameras over the test arena (6000 × 4000, the own car at rest at (1500, 2000)
+// facing east): the overview of the intro's first frame, and the chase camera once it is over.
+Camera3D view_camera(Vector3 position, Vector3 target) {
+    Camera3D camera{};
+    camera.position = position;
+    camera.target = target;
+    camera.up = {0, 1, 0};
+    camera.fovy = Client::CAMERA_FOVY;
+    camera.projection = CAMERA_PERSPECTIVE;
+    return camera;
+}
+const Camera3D OVERVIEW_CAMERA = view_camera({3000, 6000, 4720}, {3000, 0, 2000});
+const Camera3D CHASE_CAMERA = view_camera({1320, 120, 2000}, {1500, 95, 2000});
+
+Vector2 on_screen(Vector3 p, const Camera3D& camera) {
+    return GetWorldToScreenEx(p, camera, 1280, 720);
+}
+
+// Away from the heads-up display's places (scores at the left, the clock in the middle).
+constexpr int SKY_COLUMN = 400;
+
+bool is_fog(Color c, int tolerance = 1) { return colors_close(c, Client::FOG_COLOR, tolerance); }
+
+// Any frame of the 3-D view: its sky at the top, or the fog when the horizon is above it.
+bool shows_view_3d(Screenshot& shot) {
+    const Color top = GetImageColor(as_image(shot), SKY_COLUMN, 1);
+    return colors_close(top, Client::SKY_TOP, 2) || is_fog(top);
+}
+
+// The intro's first look: the horizon above the screen, so fog all round, and the whole arena's
+// floor in it, seen from above its centre.
+bool shows_overview(Screenshot& shot) {
+    const Image image = as_image(shot);
+    if (!is_fog(GetImageColor(image, SKY_COLUMN, 1)) || !is_fog(GetImageColor(image, 1000, 1)))
+        return false;
+    // Inside and outside each corner, by more than the camera moves in the intro's first second.
+    for (const double cx : {0.0, 6000.0}) {
+        for (const double cz : {0.0, 4000.0}) {
+            const float in_x = float(cx == 0 ? 250 : cx - 250), in_z = float(cz == 0 ? 250 : cz - 250);
+            const float out_x = float(cx == 0 ? -250 : cx + 250), out_z = float(cz == 0 ? -250 : cz + 250);
+            const Vector2 in = on_screen({in_x, 0, in_z}, OVERVIEW_CAMERA);
+            const Vector2 out = on_screen({out_x, 0, out_z}, OVERVIEW_CAMERA);
+            if (in.x < 0 || in.x >= 1280 || in.y < 0 || in.y >= 720) return false;
+            if (is_fog(GetImageColor(image, int(in.x), int(in.y)), 4)) return false;
+            if (!is_fog(GetImageColor(image, int(out.x), int(out.y)))) return false;
+        }
+    }
+    return true;
+}
+
+// The chase view behind the own car: sky and its horizon band at the row the chase camera gives,
+// fog below the horizon where the floor lies beyond the fog's end, the floor near the car, and
+// the risen building ahead (x 3000 to 3200, y 1800 to 2400) standing in the sky.
+bool shows_chase_view(Screenshot& shot) {
+    const Image image = as_image(shot);
+    const int hy = int(on_screen({1320 + Client::HORIZON_REACH, 120, 2000}, CHASE_CAMERA).y);
+    const int hb = hy - Client::HORIZON_BAND;
+    auto at = [&](int x, int y) { return GetImageColor(image, x, y); };
+    if (!colors_close(at(SKY_COLUMN, 0), Client::SKY_TOP, 2) ||
+        !colors_close(at(SKY_COLUMN, hb), Client::SKY_MID, 3) ||
+        !colors_close(at(SKY_COLUMN, hy - 1), Client::SKY_HORIZON, 3) ||
+        !is_fog(at(SKY_COLUMN, hy + 2))) {
+        return false;
+    }
+    const Color floor = at(480, 600);
+    if (is_fog(floor, 4) || floor.r > 70) return false;
+    int building = 0;
+    for (const float z : {1900.0f, 1950.0f, 2000.0f, 2050.0f, 2100.0f}) {
+        for (const float height : {160.0f, 200.0f, 250.0f, 300.0f, 350.0f}) {
+            const Vector2 p = on_screen({3000, height, z}, CHASE_CAMERA);
+            if (p.y >= hy) return false;
+            // The sky is the same along a row; the building is not the sky.
+            if (!colors_close(at(int(p.x), int(p.y)), at(SKY_COLUMN, int(p.y)), 10)) ++building;
+        }
+    }
+    return building >= 20;
+}
+
 long vm_rss_kib(pid_t pid) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/status");
     for (std::string line; std::getline(in, line);) {
@@ -251,7 +331,33 @@ TEST_F(PlayProgram, LoadingScreensShowTheSplashTheirStatusAndTheHint) {
     // The handshake sent its join until the answer, and no more after it.
     const Log joins = with_tag(log(), Proto::TAG_JOIN);
     EXPECT_EQ(joins.size(), 30u);
-    EXPECT_TRUE(wait_for_screen(display, shows_map).has_value()) << "no map";
+    EXPECT_TRUE(wait_for_screen(display, shows_view_3d).has_value()) << "no 3-D view";
+}
+
+TEST_F(PlayProgram, TheIntroFliesFromAboveTheArenaToBehindTheCarAndMSwitchesToTheMapAndBack) {
+    start_server({"--bots", "0"});
+    PrivateDisplay display(dir_.path());
+    start_playing(display);
+    if (HasFatalFailure()) return;
+    const auto playing = SteadyClock::now();
+
+    // The first frames look down on the whole arena, with the city still under the ground.
+    const auto overview = wait_for_screen(display, shows_overview, 3s);
+    EXPECT_TRUE(overview.has_value()) << "no overview at the intro's start";
+    if (!overview) {
+        Screenshot shot = display.screenshot();
+        ExportImage(as_image(shot), (dir_.path() / "intro.png").c_str());
+    }
+    // Five seconds later the camera is behind the car, and the buildings have risen by six.
+    std::this_thread::sleep_until(playing + 6500ms);
+    auto chase = wait_for_screen(display, shows_chase_view, 10s);
+    ASSERT_TRUE(chase.has_value()) << "no chase view";
+
+    press(display, "m");
+    EXPECT_TRUE(wait_for_screen(display, shows_map, 5s).has_value()) << "M did not show the map";
+    press(display, "m");
+    EXPECT_TRUE(wait_for_screen(display, shows_chase_view, 5s).has_value())
+        << "M again did not bring the 3-D view back";
 }
 
 TEST_F(PlayProgram, ATypedNicknameJoinsAndIsSavedAsTypedWithMode644) {
@@ -542,13 +648,13 @@ TEST_F(PlayProgram, ANewRoundCountsDownThenPlayGoesOn) {
                                             shot.rgba.begin() + 580 * 1280 * 4);
             if (phases.empty() || phases.back().pixels != rows)
                 phases.push_back({std::move(rows), SteadyClock::now()});
-        } else if (!phases.empty() && shows_map(shot)) {
+        } else if (!phases.empty() && shows_view_3d(shot)) {
             map_again = true;
         }
         std::this_thread::sleep_for(20ms);
     }
     ASSERT_EQ(phases.size(), 3u) << "not three countdown numbers";
-    EXPECT_TRUE(map_again) << "no map after the countdown";
+    EXPECT_TRUE(map_again) << "no 3-D view after the countdown";
     for (std::size_t i = 1; i < phases.size(); ++i) {
         const auto gap = phases[i].first_seen - phases[i - 1].first_seen;
         EXPECT_GT(gap, 700ms);
@@ -609,7 +715,7 @@ TEST_F(PlayProgram, ANewRoundCountsDownThenPlayGoesOn) {
         }
     }
     EXPECT_GE(driving.back().ack - driving.front().ack, 15u);
-    EXPECT_TRUE(wait_for_screen(display, shows_map, 5s).has_value()) << "no map";
+    EXPECT_TRUE(wait_for_screen(display, shows_view_3d, 5s).has_value()) << "no 3-D view";
 }
 
 TEST_F(PlayProgram, AMinuteOfPlayLeavesTheMemoryWhereItWas) {

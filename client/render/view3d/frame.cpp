@@ -26,9 +26,18 @@ const Sim::Map& map_of(const Sim::GameState& view) {
 
 void Renderer3D::draw(const Sim::GameState& view, int32_t my_id, const Sim::Config& config,
                       const std::optional<Proto::Stats>& stats, bool show_scoreboard) {
-    const Sim::Map& map = map_of(view);
     const Sim::Car* own_car = view.cars.find(my_id);
+    begin_frame(map_of(view), own_car, config);
+    update_effects(view, own_car, config);
+    step_particles(map_of(view), GetFrameTime());
 
+    BeginDrawing();
+    paint(view, my_id, config, stats, show_scoreboard);
+    end_frame();
+}
+
+void Renderer3D::begin_frame(const Sim::Map& map, const Sim::Car* own_car,
+                             const Sim::Config& config) {
     if (own_car != nullptr && !intro_start) intro_start = GetTime();
     update_camera(map, own_car, config, GetTime(), GetFrameTime(), effects_random());
 
@@ -43,11 +52,13 @@ void Renderer3D::draw(const Sim::GameState& view, int32_t my_id, const Sim::Conf
     update_sun(map, GetTime());
     const float sun[3] = {sun_pos.x, sun_pos.y, sun_pos.z};
     SetShaderValue(shader, loc_sun_pos, sun, SHADER_UNIFORM_VEC3);
+}
 
-    update_effects(view, own_car, config);
-    step_particles(map, GetFrameTime());
+void Renderer3D::paint(const Sim::GameState& view, int32_t my_id, const Sim::Config& config,
+                       const std::optional<Proto::Stats>& stats, bool show_scoreboard) {
+    const Sim::Map& map = map_of(view);
+    const Sim::Car* own_car = view.cars.find(my_id);
 
-    BeginDrawing();
     ClearBackground(SKY_TOP);
     draw_sky(GetScreenWidth(), GetScreenHeight());
 
@@ -71,7 +82,6 @@ void Renderer3D::draw(const Sim::GameState& view, int32_t my_id, const Sim::Conf
 
     if (own_car != nullptr) renderer->my_team = own_car->team;
     renderer->draw_hud(view, my_id, config, stats, show_scoreboard);
-    end_frame();
 }
 
 void Renderer3D::draw_sky(int screen_width, int screen_height) const {

@@ -160,6 +160,15 @@ public:
     static void add_triangle(std::vector<float>& vertices, std::vector<float>& normals, Point3 p1,
                              Point3 p2, Point3 p3);
 
+    // The frame's steps before drawing, on raylib's clocks: the intro clock, the camera step,
+    // and the per-frame uniforms camPos, fogStart, fogEnd and sunPos.
+    void begin_frame(const Sim::Map& map, const Sim::Car* own_car, const Sim::Config& config);
+
+    // What draw() puts between BeginDrawing and EndDrawing: sky, the 3-D scene in its order,
+    // and the heads-up display.
+    void paint(const Sim::GameState& view, int32_t my_id, const Sim::Config& config,
+               const std::optional<Proto::Stats>& stats, bool show_scoreboard);
+
     // Sets the vec3 uniform `name` of `shader`, looking its location up on every call.
     void set_vec3(const std::string& name, double x, double y, double z);
 

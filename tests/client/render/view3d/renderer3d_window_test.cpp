@@ -1,0 +1,296 @@
+// The 3-D view on a real OpenGL 3.3 context (Mesa's software rasteriser under Xvfb): its shader
+// builds, its generated textures hold the colours they were made with, and a frame puts sky,
+// fog and ground where its camera says.
+
+#include <raylib.h>
+#include <rlgl.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "client/render/renderer.h"
+#include "client/render/view3d/camera_motion.h"
+#include "client/render/view3d/lighting_shader.h"
+#include "client/render/view3d/renderer3d.h"
+#include "client/render/view3d/view3d_style.h"
+#include "tests/client/window_fixture.h"
+
+// raylib's GL loader keeps its function pointers as globals; the few the tests read back
+// statuses and uniforms with. (OpenGL's own types: unsigned int, int, char, float.)
+extern "C" {
+extern unsigned int (*glad_glCreateShader)(unsigned int);
+extern void (*glad_glShaderSource)(unsigned int, int, const char* const*, const int*);
+extern void (*glad_glCompileShader)(unsigned int);
+extern void (*glad_glGetShaderiv)(unsigned int, unsigned int, int*);
+extern void (*glad_glGetShaderInfoLog)(unsigned int, int, int*, char*);
+extern unsigned int (*glad_glCreateProgram)();
+extern void (*glad_glAttachShader)(unsigned int, unsigned int);
+extern void (*glad_glLinkProgram)(unsigned int);
+extern void (*glad_glGetProgramiv)(unsigned int, unsigned int, int*);
+extern void (*glad_glGetProgramInfoLog)(unsigned int, int, int*, char*);
+extern void (*glad_glDeleteShader)(unsigned int);
+extern void (*glad_glDeleteProgram)(unsigned int);
+extern int (*glad_glGetUniformLocation)(unsigned int, const char*);
+extern int (*glad_glGetAttribLocation)(unsigned int, const char*);
+extern void (*glad_glGetUniformfv)(unsigned int, int, float*);
+}
+
+namespace {
+
+using ClientTest::color_near;
+
+constexpr unsigned int GL_VERTEX = 0x8B31;
+constexpr unsigned int GL_FRAGMENT = 0x8B30;
+constexpr unsigned int GL_COMPILE_STATUS_ = 0x8B81;
+constexpr unsigned int GL_LINK_STATUS_ = 0x8B82;
+constexpr unsigned int GL_INFO_LOG_LENGTH_ = 0x8B84;
+
+// Compiles and links the two texts the way raylib does, and reads the driver's verdict back.
+// Empty when both stages compiled and the program linked; else the driver's log.
+class BuiltProgram {
+public:
+    BuiltProgram(const char* vertex, const char* fragment) {
+        const unsigned int vs = compile(GL_VERTEX, vertex);
+        const unsigned int fs = compile(GL_FRAGMENT, fragment);
+        if (!error.empty()) return;
+        id = glad_glCreateProgram();
+        glad_glAttachShader(id, vs);
+        glad_glAttachShader(id, fs);
+        glad_glLinkProgram(id);
+        int linked = 0;
+        glad_glGetProgramiv(id, GL_LINK_STATUS_, &linked);
+        if (!linked) {
+            int length = 0;
+            glad_glGetProgramiv(id, GL_INFO_LOG_LENGTH_, &length);
+            std::string log(std::max(length, 1), '\0');
+            glad_glGetProgramInfoLog(id, int(log.size()), nullptr, log.data());
+            error = "link: " + log;
+        }
+        glad_glDeleteShader(vs);
+        glad_glDeleteShader(fs);
+    }
+    ~BuiltProgram() {
+        if (id != 0) glad_glDeleteProgram(id);
+    }
+    unsigned int id = 0;
+    std::string error;
+
+private:
+    unsigned int compile(unsigned int stage, const char* text) {
+        const unsigned int shader = glad_glCreateShader(stage);
+        glad_glShaderSource(shader, 1, &text, nullptr);
+        glad_glCompileShader(shader);
+        int compiled = 0;
+        glad_glGetShaderiv(shader, GL_COMPILE_STATUS_, &compiled);
+        if (!compiled) {
+            int length = 0;
+            glad_glGetShaderiv(shader, GL_INFO_LOG_LENGTH_, &length);
+            std::string log(std::max(length, 1), '\0');
+            glad_glGetShaderInfoLog(shader, int(log.size()), nullptr, log.data());
+            error += (stage == GL_VERTEX ? "vertex: " : "fragment: ") + log;
+        }
+        return shader;
+    }
+};
+
+class Renderer3DWindow : public ClientTest::WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        hud = std::make_unique<Client::Renderer>(GetFontDefault());
+        view3d = std::make_unique<Client::Renderer3D>();
+        view3d->setup(*hud);
+    }
+    void TearDown() override {
+        view3d.reset();
+        hud.reset();
+        WindowTest::TearDown();
+    }
+
+    // Pixels of a generated texture, read back from the graphics card.
+    static Color texel(Texture2D texture, int x, int y) {
+        Image image = LoadImageFromTexture(texture);
+        const Color c = GetImageColor(image, x, y);
+        UnloadImage(image);
+        return c;
+    }
+
+    std::unique_ptr<Client::Renderer> hud;
+    std::unique_ptr<Client::Renderer3D> view3d;
+};
+
+TEST_F(Renderer3DWindow, TheLightingShaderCompilesAndLinksWithItsNamedInputsAndUniforms) {
+    const BuiltProgram program(Client::LIGHTING_VERTEX_SHADER, Client::LIGHTING_FRAGMENT_SHADER);
+    ASSERT_EQ(program.error, "");
+    for (const char* input : {"vertexPosition", "vertexTexCoord", "vertexNormal", "vertexColor"}) {
+        EXPECT_GE(glad_glGetAttribLocation(program.id, input), 0) << input;
+    }
+    for (const char* uniform : {"mvp", "matModel", "matNormal", "uvScale", "texture0",
+                                "colDiffuse", "sunPos", "sunColor", "ambient", "worldUV",
+                                "uvOrigin", "uvDensity", "gem", "camPos", "fogColor", "fogStart",
+                                "fogEnd"}) {
+        EXPECT_GE(glad_glGetUniformLocation(program.id, uniform), 0) << uniform;
+    }
+    // The check itself sees a broken text: an undeclared name in the fragment stage.
+    std::string broken = Client::LIGHTING_FRAGMENT_SHADER;
+    broken.replace(broken.find("WALL_GREY, 1.0"), 9, "WALL_GRAY");
+    EXPECT_NE(BuiltProgram(Client::LIGHTING_VERTEX_SHADER, broken.c_str()).error, "");
+}
+
+TEST_F(Renderer3DWindow, SetUpLeavesTheShaderInPlaceWithItsStartUniforms) {
+    const unsigned int id = view3d->shader.id;
+    ASSERT_NE(id, rlGetShaderIdDefault()) << "raylib fell back to its default shader";
+    float v[3] = {-1, -1, -1};
+    glad_glGetUniformfv(id, view3d->loc_uv_scale, v);
+    EXPECT_EQ(v[0], 1);
+    EXPECT_EQ(v[1], 1);
+    glad_glGetUniformfv(id, view3d->loc_world_uv, v);
+    EXPECT_EQ(v[0], 0);
+    v[0] = -1;
+    glad_glGetUniformfv(id, view3d->loc_gem, v);
+    EXPECT_EQ(v[0], 0);
+    glad_glGetUniformfv(id, glad_glGetUniformLocation(id, "sunColor"), v);
+    EXPECT_FLOAT_EQ(v[1], 0.8f);
+    glad_glGetUniformfv(id, glad_glGetUniformLocation(id, "fogColor"), v);
+    EXPECT_FLOAT_EQ(v[2], float(17 / 255.0));
+    EXPECT_EQ(view3d->fog_start, 0);
+    EXPECT_EQ(view3d->fog_end, 1);
+    EXPECT_EQ(view3d->camera.position.x, -180);
+    EXPECT_EQ(view3d->camera.fovy, 60);
+    EXPECT_EQ(view3d->renderer, hud.get());
+    for (const Model* m : {&view3d->box_model, &view3d->ground_model, &view3d->window_model,
+                           &view3d->brick_model, &view3d->roof_model, &view3d->cylinder_model,
+                           &view3d->paint_model, &view3d->wheel_model, &view3d->gem_model}) {
+        EXPECT_EQ(m->materials[0].shader.id, id);
+    }
+    EXPECT_EQ(view3d->gem_model.meshes[0].vertexCount, 90);
+    EXPECT_EQ(view3d->gem_arrays.size(), 3u);
+    EXPECT_EQ(view3d->brick_model.materials[0].maps[MATERIAL_MAP_ALBEDO].texture.id,
+              view3d->brick_texture.id);
+}
+
+TEST_F(Renderer3DWindow, GeneratedTexturesHoldTheirColours) {
+    // Windows: the first three of the top row in the middle of each, and the wall between.
+    EXPECT_EQ(view3d->window_texture.width, 256);
+    EXPECT_TRUE(color_near(texel(view3d->window_texture, 16, 16), {232, 232, 255, 255}));
+    EXPECT_TRUE(color_near(texel(view3d->window_texture, 48, 16), {200, 200, 255, 255}));
+    EXPECT_TRUE(color_near(texel(view3d->window_texture, 80, 25), {255, 237, 147, 255}));
+    EXPECT_TRUE(color_near(texel(view3d->window_texture, 3, 3), Client::WINDOW_WALL_COLOR));
+    // Bricks: the first, the mortar, and the clipped half brick that starts an odd course.
+    EXPECT_TRUE(color_near(texel(view3d->brick_texture, 10, 8), {151, 70, 50, 255}));
+    EXPECT_TRUE(color_near(texel(view3d->brick_texture, 1, 1), Client::BRICK_WALL_COLOR));
+    EXPECT_TRUE(color_near(texel(view3d->brick_texture, 17, 25), Client::BRICK_WALL_COLOR));
+    EXPECT_FALSE(color_near(texel(view3d->brick_texture, 0, 25), Client::BRICK_WALL_COLOR, 10));
+    // Roof slabs, tread bars and the groove, the paint's seam.
+    EXPECT_TRUE(color_near(texel(view3d->roof_texture, 15, 15), {51, 51, 58, 255}));
+    EXPECT_TRUE(color_near(texel(view3d->roof_texture, 0, 0), {22, 23, 30, 255}));
+    EXPECT_TRUE(color_near(texel(view3d->tread_texture, 2, 10), {48, 48, 54, 255}));
+    EXPECT_TRUE(color_near(texel(view3d->tread_texture, 2, 31), {24, 24, 28, 255}));
+    EXPECT_TRUE(color_near(texel(view3d->tread_texture, 0, 10), {24, 24, 28, 255}));
+    EXPECT_TRUE(color_near(texel(view3d->paint_texture, 70, 43), {150, 150, 158, 255}));
+    EXPECT_EQ(view3d->ground_texture.width, 256);
+    EXPECT_EQ(view3d->cylinder_texture.width, 128);
+    EXPECT_GT(view3d->ground_texture.mipmaps, 1);
+}
+
+// An open 2000 × 2000 arena with one brick building of height 630.24 ahead of the own car.
+struct Arena {
+    Arena() {
+        auto map = std::make_shared<Sim::Map>();
+        map->width = 2000;
+        map->height = 2000;
+        map->walls.push_back({1400, 950, 100, 100});
+        view.map = map;
+        Sim::Car car(1, 0);
+        car.pos = {1000, 1000};
+        view.cars.set(1, car);
+    }
+    Sim::GameState view;
+    Sim::Config config;
+};
+
+bool is_sky(Color c) {
+    // Anywhere on the gradients from SKY_TOP through SKY_MID to SKY_HORIZON: blue above red.
+    return c.b > c.r + 10 && c.r <= Client::SKY_HORIZON.r + 2;
+}
+
+TEST_F(Renderer3DWindow, AChaseFrameHasSkyAboveTheHorizonAndGroundThenFogBelowIt) {
+    Arena arena;
+    view3d->intro_start = GetTime() - 100;  // intro and rise long over
+    view3d->begin_frame(*arena.view.map, arena.view.cars.find(1), arena.config);
+    ASSERT_FLOAT_EQ(view3d->camera.position.x, 820);
+    ASSERT_FLOAT_EQ(view3d->camera.target.y, 95);
+    Image frame = capture_frame([&] { view3d->paint(arena.view, 1, arena.config, {}, false); });
+
+    const int hy = int(GetWorldToScreen(Client::horizon_point(view3d->camera), view3d->camera).y);
+    ASSERT_GT(hy - Client::HORIZON_BAND, 20);
+    ASSERT_LT(hy, HEIGHT - 40);
+    // Sky: the top gradient starts at SKY_TOP; the band runs from SKY_MID to SKY_HORIZON.
+    EXPECT_TRUE(color_near(pixel(frame, 5, 0), Client::SKY_TOP, 2));
+    EXPECT_TRUE(color_near(pixel(frame, 5, hy - Client::HORIZON_BAND), Client::SKY_MID, 3));
+    EXPECT_TRUE(color_near(pixel(frame, 5, hy - 1), Client::SKY_HORIZON, 3));
+    // Below the horizon, beyond the arena's far edge (x = 2000): the fog fill.
+    const Vector2 far_edge = GetWorldToScreen({2000, 0, 1000}, view3d->camera);
+    ASSERT_GT(far_edge.y, hy + 2);
+    EXPECT_TRUE(color_near(pixel(frame, 5, hy + 1), Client::FOG_COLOR, 1));
+    EXPECT_TRUE(color_near(pixel(frame, 5, int(far_edge.y) - 2), Client::FOG_COLOR, 1));
+    // Nearer than the edge: the lit floor, darker than the sky's horizon and not the fog (to
+    // the left of the building, and inside the arena's side edge, which the screen's left
+    // edge reaches beyond near the horizon).
+    int ground_rows = 0;
+    for (int y = int(far_edge.y) + 3; y < HEIGHT; y += 4) {
+        const Color c = pixel(frame, 120, y);
+        EXPECT_FALSE(color_near(c, Client::FOG_COLOR, 4)) << "row " << y;
+        EXPECT_LT(c.r, 70) << "row " << y;
+        ++ground_rows;
+    }
+    EXPECT_GT(ground_rows, 10);
+    // The building stands risen: its brick face above the horizon, where the sky would be.
+    const Vector2 face = GetWorldToScreen({1400, 300, 1000}, view3d->camera);
+    ASSERT_LT(face.y, hy);
+    const Color brick = pixel(frame, int(face.x), int(face.y));
+    EXPECT_FALSE(is_sky(brick)) << ClientTest::describe(brick);
+    EXPECT_GT(brick.r, brick.b + 20) << ClientTest::describe(brick);
+    UnloadImage(frame);
+}
+
+TEST_F(Renderer3DWindow, AtTheIntroStartTheCityIsUnderGroundAndTheArenaSeenFromAbove) {
+    Arena arena;
+    // The first frame with the own car: the overview, the buildings sunk.
+    view3d->begin_frame(*arena.view.map, arena.view.cars.find(1), arena.config);
+    ASSERT_TRUE(view3d->intro_start.has_value());
+    EXPECT_NEAR(view3d->camera.position.y, 2000, 1);
+    Image frame = capture_frame([&] { view3d->paint(arena.view, 1, arena.config, {}, false); });
+    // Horizon above the screen: no sky, fog fill around the arena.
+    EXPECT_TRUE(color_near(pixel(frame, 2, 2), Client::FOG_COLOR, 1));
+    EXPECT_TRUE(color_near(pixel(frame, WIDTH - 3, 2), Client::FOG_COLOR, 1));
+    EXPECT_TRUE(color_near(pixel(frame, WIDTH / 2, 2), Client::FOG_COLOR, 1));
+    // The whole arena on screen: its four corners inside, the floor just inside each, fog just
+    // outside.
+    const Camera3D& camera = view3d->camera;
+    for (const Vector3 corner : {Vector3{0, 0, 0}, {2000, 0, 0}, {0, 0, 2000}, {2000, 0, 2000}}) {
+        const Vector2 p = GetWorldToScreen(corner, camera);
+        SCOPED_TRACE("corner " + std::to_string(int(corner.x)) + ", " + std::to_string(int(corner.z)));
+        ASSERT_GT(p.x, 4);
+        ASSERT_LT(p.x, WIDTH - 4);
+        ASSERT_GT(p.y, 4);
+        ASSERT_LT(p.y, HEIGHT - 4);
+        const Vector3 inside{corner.x == 0 ? 60.0f : 1940.0f, 0, corner.z == 0 ? 60.0f : 1940.0f};
+        const Vector3 outside{corner.x == 0 ? -60.0f : 2060.0f, 0,
+                              corner.z == 0 ? -60.0f : 2060.0f};
+        const Vector2 in = GetWorldToScreen(inside, camera), out = GetWorldToScreen(outside, camera);
+        EXPECT_FALSE(color_near(pixel(frame, int(in.x), int(in.y)), Client::FOG_COLOR, 4));
+        EXPECT_TRUE(color_near(pixel(frame, int(out.x), int(out.y)), Client::FOG_COLOR, 1));
+    }
+    // Where the risen building would stand shows the floor.
+    const Vector2 top = GetWorldToScreen({1450, 0, 1000}, camera);
+    const Vector2 floor = GetWorldToScreen({1450, 0, 1300}, camera);
+    EXPECT_TRUE(color_near(pixel(frame, int(top.x), int(top.y)),
+                           pixel(frame, int(floor.x), int(floor.y)), 12));
+    UnloadImage(frame);
+}
+
+}  // namespace
