@@ -48,7 +48,7 @@ TEST(ServerProgram, StopsWhenNoClientSpeaks) {
 TEST(ServerProgram, RefusesUnknownOptionsAndBadValues) {
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"--colour"}, {"--bots", "16"}, {"--teams"}, {"--lifetime", "x"},
-          {"--answer-every", "0"}}) {
+          {"--answer-every", "0"}, {"--bot-ahead", "1500"}}) {
         ServerProcess server(KORVANE_TEST_SERVER_PROGRAM, args, 5s);
         EXPECT_EQ(server.port(), 0);
         EXPECT_EQ(server.wait_for_exit(5s), 2) << args[0];
