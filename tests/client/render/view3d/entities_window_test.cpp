@@ -168,6 +168,46 @@ TEST_F(EntitiesWindow, FlagsShowTheirPadAtHomeAndTheirGemUnlessCarried) {
     UnloadImage(frame);
 }
 
+TEST_F(EntitiesWindow, CarsShowInPlaySinkWhenFallenAndVanishWhenWrecked) {
+    Sim::Car in_play(2, 1);
+    in_play.pos = {1250, 940};
+    in_play.carrying = 0;  // the blue flag over an orange car
+    Sim::Car wrecked(3, 1);
+    wrecked.pos = {1250, 1060};
+    wrecked.respawn_in = 2.5;
+    Sim::Car sinking(4, 2);
+    sinking.pos = {1400, 1000};
+    sinking.fell = true;
+    sinking.respawn_in = 4.0;  // one second into its fall: 350 down
+    for (const Sim::Car& car : {in_play, wrecked, sinking}) view.cars.set(car.id, car);
+    const double time = std::numbers::pi / 4.4;  // the gem at the top of its bob
+    Image frame = frame_of([&] { view3d->draw_cars(view, config, time, 1.0 / 60); });
+
+    // The orange body's face toward the camera, and the blue gem 30 over the turret's top.
+    const Color body = at(frame, {1250 - 44, 21, 940});
+    EXPECT_TRUE(body.r > body.g + 20 && body.g > body.b + 20) << describe(body);
+    // Its facets glint white where the sun catches them; the others show the blue.
+    const Vector2 gem = GetWorldToScreenEx({1250, 47 + 30 + 5, 940}, view3d->camera, WIDTH, HEIGHT);
+    int blue = 0;
+    for (int y = int(gem.y) - 6; y <= int(gem.y) + 6; ++y) {
+        for (int x = int(gem.x) - 10; x <= int(gem.x) + 10; ++x) {
+            const Color c = pixel(frame, x, y);
+            if (c.b > c.r + 30 && c.b > 60) ++blue;
+        }
+    }
+    EXPECT_GE(blue, 10);
+    EXPECT_TRUE(view3d->suspensions.contains(2));
+
+    EXPECT_TRUE(color_near(at(frame, {1250, 21, 1060}), BLACK_BACKGROUND)) << "wrecked";
+    EXPECT_FALSE(view3d->suspensions.contains(3));
+
+    // The fallen car tumbles 350 below the ground, not on it.
+    EXPECT_TRUE(color_near(at(frame, {1400, 21, 1000}), BLACK_BACKGROUND));
+    EXPECT_FALSE(color_near(at(frame, {1400, -350 + 23.5f, 1000}), BLACK_BACKGROUND, 10));
+    EXPECT_FALSE(view3d->suspensions.contains(4));
+    UnloadImage(frame);
+}
+
 TEST_F(EntitiesWindow, ParticlesAreUnlitCubesThatFade) {
     Client::Renderer3D::Particle young;
     young.pos = {1100, 980};
