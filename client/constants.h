@@ -71,8 +71,6 @@ inline constexpr const char* NICK_PATTERN = "\\A[A-Za-z0-9 ]+\\z";
 // prediction runs at another pace than the server.
 inline constexpr double FIXED_STEP = 1.0 / 30.0;
 static_assert(FIXED_STEP == Sim::TICK_DT);
-// How far in the past the view of the other cars is built.
-inline constexpr std::chrono::nanoseconds INTERP_DELAY = std::chrono::milliseconds(100);
 // After a round is first seen over, the scoreboard shows this long later without Tab.
 inline constexpr std::chrono::nanoseconds SCOREBOARD_DELAY = std::chrono::seconds(3);
 

@@ -1,4 +1,4 @@
-#include "client/program_start.h"
+#include "client/app/run.h"
 
 int main(int argc, char** argv) {
     return Client::program_start(argc, argv);

@@ -7,9 +7,9 @@
 
 #include "proto/decode_server.h"
 #include "proto/message.h"
+#include "proto/team_key.h"
 #include "sim/constants.h"
 #include "sim/step.h"
-#include "sim/team_key.h"
 
 namespace Proto {
 
@@ -175,7 +175,7 @@ void ClientSession::apply(const Snapshot& snapshot) {
 
     state.scores.clear();
     for (const auto& [team, captures] : snapshot.scores)
-        state.scores.set(Sim::parse_team_key(team), captures);
+        state.scores.set(parse_team_key(team), captures);
 
     state.tick = snapshot.tick;
 }

@@ -4,12 +4,13 @@
 #include <cmath>
 
 #include "proto/message.h"
+#include "sim/constants.h"
 
 namespace Proto {
 
 namespace {
 
-constexpr double TWO_PI = 6.283185307179586;
+using Sim::TWO_PI;
 
 void put_u32(uint8_t* out, uint32_t v) {
     for (int i = 0; i < 4; ++i) out[i] = static_cast<uint8_t>(v >> (8 * i));

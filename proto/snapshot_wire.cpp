@@ -4,11 +4,13 @@
 #include <cstddef>
 #include <string>
 
+#include "sim/constants.h"
+
 namespace Proto {
 
 namespace {
 
-constexpr double TWO_PI = 6.283185307179586;
+using Sim::TWO_PI;
 
 // Smallest byte count of each record, to bound what an announced count may reserve.
 constexpr std::size_t CAR_RECORD_MIN = 5;  // id and presence mask

@@ -4,13 +4,14 @@
 #include <algorithm>
 
 #include "proto/client_session.h"
+#include "sim/constants.h"
 
 namespace Proto {
 
 namespace {
 
 constexpr double PI = 3.141592653589793;
-constexpr double TWO_PI = 6.283185307179586;
+using Sim::TWO_PI;
 
 using Samples = Sim::OrderedTable<int32_t, ClientSession::Sample>;
 

@@ -2,19 +2,94 @@
 # Installs the dependencies, builds the client and starts it; arguments go to the client
 # (the first one, when given, is the server address: host or host:port).
 #
+# Given no address (no argument and KORVANE_SERVER unset), while the client's default host is
+# this machine and nothing holds the default UDP port on 127.0.0.1, it also builds and starts the
+# project's loopback test server on that port as a local practice server (bots, rockets and
+# mines, crates, flags, rounds of three minutes), and stops it when the client ends, however it
+# ends. Otherwise the client runs alone, as it would without this script.
+#
 # Environment:
-#   KORVANE_JOBS   parallel build jobs (default: number of processors)
+#   KORVANE_JOBS       parallel build jobs (default: number of processors)
+#   KORVANE_BUILD_DIR  build folder (default: build/ in the project)
+#   KORVANE_NO_BUILD   1: install and build nothing, run what the build folder already holds
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$ROOT"
 JOBS="${KORVANE_JOBS:-$(nproc)}"
+BUILD="${KORVANE_BUILD_DIR:-build}"
+# The client's DEFAULT_PORT.
+DEFAULT_PORT=14553
+PRACTICE_OPTIONS=(--port "$DEFAULT_PORT" --bots 5 --crate-every 4 --new-round-after 180
+                  --lifetime 0 --idle-exit 0 --exit-on-leave --stop-with-parent)
 
-bash scripts/install-deps.sh
-generator=()
-if [ ! -f build/CMakeCache.txt ] && command -v ninja >/dev/null 2>&1; then
-  generator=(-G Ninja)
+# True when the client, given no address, talks to this machine.
+default_host_is_local() {
+  local host
+  host="$(sed -n 's/^KORVANE_DEFAULT_SERVER_HOST:[A-Z]*=//p' "$BUILD/CMakeCache.txt" 2>/dev/null)"
+  case "${host:-localhost}" in
+    localhost | 127.*) return 0 ;;
+    *) return 1 ;;
+  esac
+}
+
+practice=false
+if [ $# -eq 0 ] && [ -z "${KORVANE_SERVER+set}" ]; then practice=true; fi
+
+if [ "${KORVANE_NO_BUILD:-0}" != 1 ]; then
+  bash scripts/install-deps.sh
+  generator=()
+  if [ ! -f "$BUILD/CMakeCache.txt" ] && command -v ninja >/dev/null 2>&1; then
+    generator=(-G Ninja)
+  fi
+  cmake -S . -B "$BUILD" "${generator[@]}" >/dev/null
+  targets=(korvane)
+  if $practice && default_host_is_local; then targets+=(korvane_test_server); fi
+  cmake --build "$BUILD" -j "$JOBS" --target "${targets[@]}"
 fi
-cmake -S . -B build "${generator[@]}" >/dev/null
-cmake --build build -j "$JOBS" --target korvane
-exec build/client/korvane "$@"
+
+if ! $practice || ! default_host_is_local; then
+  exec "$BUILD/client/korvane" "$@"
+fi
+
+SERVER_PID=""
+SERVER_OUTPUT="$(mktemp "${TMPDIR:-/tmp}/korvane-practice.XXXXXX")"
+stop_practice_server() {
+  if [ -n "$SERVER_PID" ]; then
+    kill -TERM "$SERVER_PID" 2>/dev/null || true
+    wait "$SERVER_PID" 2>/dev/null || true
+    SERVER_PID=""
+  fi
+  rm -f "$SERVER_OUTPUT"
+}
+trap stop_practice_server EXIT
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+# The server's bind is the test of the port: it prints "port N" once it holds the port, and ends
+# at once when something else holds it.
+"$BUILD/tests/korvane_test_server" "${PRACTICE_OPTIONS[@]}" >"$SERVER_OUTPUT" 2>&1 &
+SERVER_PID=$!
+for _ in $(seq 100); do
+  if grep -q '^port ' "$SERVER_OUTPUT"; then break; fi
+  if ! kill -0 "$SERVER_PID" 2>/dev/null; then
+    wait "$SERVER_PID" 2>/dev/null || true
+    SERVER_PID=""
+    break
+  fi
+  sleep 0.05
+done
+if [ -n "$SERVER_PID" ] && ! grep -q '^port ' "$SERVER_OUTPUT"; then stop_practice_server; fi
+
+if [ -z "$SERVER_PID" ]; then
+  # Something already serves the port (or the server could not start): the client alone.
+  trap - EXIT HUP INT TERM
+  rm -f "$SERVER_OUTPUT"
+  exec "$BUILD/client/korvane"
+fi
+
+echo "A local practice server is running on 127.0.0.1:$DEFAULT_PORT; it stops when the game ends."
+status=0
+"$BUILD/client/korvane" || status=$?
+exit "$status"

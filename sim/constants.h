@@ -5,6 +5,8 @@ namespace Sim {
 // Length of one simulation tick in seconds: the double nearest to 1/30. The server steps with the
 // same value; any other tick length makes the prediction drift.
 inline constexpr double TICK_DT = 1.0 / 30.0;
+// A full turn in radians, exactly as the wire's 16-bit angle fractions and the aim wrap use it.
+inline constexpr double TWO_PI = 6.283185307179586;
 
 // Squared lengths and distances below this count as zero in the step's geometry.
 inline constexpr double GEOM_EPSILON = 1e-9;

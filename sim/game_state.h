@@ -40,7 +40,7 @@ struct GameState {
     std::vector<Crate> crates;  // only the server creates crates
     int32_t next_crate_id = 1;
 
-    // The starting world of a round. Throws std::runtime_error("Invalid Int32: \"...\"") when a
+    // The starting world of a round, defined with the protocol (korvane_proto). Throws std::runtime_error("Invalid Int32: \"...\"") when a
     // base or flag-home key is not a decimal 32-bit integer.
     static GameState from_welcome(const Proto::Welcome& welcome);
 

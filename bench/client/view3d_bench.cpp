@@ -2,12 +2,14 @@
 // OpenGL when run by hand): the main thread's CPU time per frame (the CPU column), the frame
 // rate the rasteriser reaches (from the wall time), and the draw calls per frame. Run:
 //   Xvfb :25 & DISPLAY=:25 build/bench/korvane_client_bench --benchmark_filter=View3D
+// KORVANE_BENCH_WINDOW=1280x720 draws in a window of the program's own size instead of 640x360.
 
 #include <raylib.h>
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -25,8 +27,8 @@ extern void (*glad_glDrawElementsInstanced)(unsigned int, int, unsigned int, con
 
 namespace {
 
-constexpr int WINDOW_WIDTH = 640;
-constexpr int WINDOW_HEIGHT = 360;
+constexpr int SMALL_WIDTH = 640;
+constexpr int SMALL_HEIGHT = 360;
 constexpr int32_t OWN_CAR = 1;
 
 long draw_calls = 0;
@@ -60,8 +62,12 @@ void counted_draw_elements_instanced(unsigned int mode, int count, unsigned int 
 // The window and both renderers, made once for every benchmark of the program.
 struct Window3D {
     Window3D() {
+        int width = SMALL_WIDTH, height = SMALL_HEIGHT;
+        if (const char* size = std::getenv("KORVANE_BENCH_WINDOW")) {
+            std::sscanf(size, "%dx%d", &width, &height);
+        }
         SetTraceLogLevel(LOG_NONE);
-        InitWindow(WINDOW_WIDTH, WINDOW_HEIGHT, "Korvane bench");
+        InitWindow(width, height, "Korvane bench");
         if (!IsWindowReady()) return;
         hud = std::make_unique<Client::Renderer>(GetFontDefault());
         view3d.setup(*hud);

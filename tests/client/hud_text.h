@@ -11,7 +11,7 @@
 #include <string>
 
 #include "client/constants.h"
-#include "client/screen_layout.h"
+#include "client/screens/screen_layout.h"
 
 namespace ClientTest {
 

@@ -24,6 +24,9 @@ Clock::duration seconds(double s) {
     return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(s));
 }
 
+// When a limit of `s` seconds counted from `from` is reached; a limit of 0 never is.
+Time after(Time from, double s) { return s > 0.0 ? from + seconds(s) : Time::max(); }
+
 std::string hex(std::span<const uint8_t> bytes) {
     static constexpr char DIGITS[] = "0123456789abcdef";
     std::string out;
@@ -273,16 +276,16 @@ std::vector<Outgoing> GameServer::take_outgoing() {
 }
 
 std::optional<std::string> GameServer::stop_reason(Time now) const {
-    if (now - start_ >= seconds(options_.lifetime))
+    if (now >= after(start_, options_.lifetime))
         return "lifetime of " + seconds_text(options_.lifetime) + " s over";
-    if (now - last_heard_ >= seconds(options_.idle_exit))
+    if (now >= after(last_heard_, options_.idle_exit))
         return "no client datagram for " + seconds_text(options_.idle_exit) + " s";
     if (left_) return "the client left";
     return std::nullopt;
 }
 
 Time GameServer::next_deadline() const {
-    Time next = std::min(start_ + seconds(options_.lifetime), last_heard_ + seconds(options_.idle_exit));
+    Time next = std::min(after(start_, options_.lifetime), after(last_heard_, options_.idle_exit));
     if (!client_ || options_.silent) return next;
     next = std::min({next, next_snapshot_at_, next_lobby_at_});
     if (options_.new_round_after > 0.0)

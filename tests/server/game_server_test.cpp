@@ -470,6 +470,16 @@ TEST(GameServerLife, StopsAtItsLifetimeAfterSilenceAndOnLeaveWhenAsked) {
     EXPECT_EQ(f.server->stop_reason(start + 3s), "lifetime of 3 s over");
     EXPECT_LE(f.server->next_deadline(), start + 3s);
 
+    // A limit of 0 is none: such a server runs until it is stopped or its client leaves.
+    Options unlimited = quiet_options();
+    unlimited.lifetime = 0.0;
+    unlimited.idle_exit = 0.0;
+    ServerFixture forever(unlimited);
+    EXPECT_FALSE(forever.server->stop_reason(forever.now + 24h));
+    forever.join();
+    forever.update();
+    EXPECT_FALSE(forever.server->stop_reason(forever.now + 24h));
+
     // Without --exit-on-leave a leave frees the arena for a new client, who starts at round 1.
     ServerFixture g;
     g.join();

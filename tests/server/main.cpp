@@ -1,6 +1,9 @@
 // The loopback test server: plays the game server's side for the client's end-to-end tests.
 // Prints "port N" as its first line on standard output, then serves until one of its stop
-// conditions holds (see --help); it never runs longer than its lifetime.
+// conditions holds (see --help); it never runs longer than its lifetime, when it has one.
+
+#include <sys/prctl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -56,6 +59,7 @@ int serve(const TestServer::Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const pid_t parent = ::getppid();
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     for (const std::string& a : arguments) {
         if (a == "--help") {
@@ -67,6 +71,12 @@ int main(int argc, char** argv) {
         const TestServer::Options options = TestServer::parse_options(arguments);
         std::signal(SIGTERM, request_stop);
         std::signal(SIGINT, request_stop);
+        if (options.stop_with_parent) {
+            // The kernel sends SIGTERM when the parent ends, even by SIGKILL, where no trap of a
+            // launching script runs. A parent that ended before this call shows as a new one.
+            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+            if (::getppid() != parent) stop_requested = 1;
+        }
         return serve(options);
     } catch (const TestServer::UsageError& e) {
         std::cerr << "korvane_test_server: " << e.what() << '\n' << TestServer::usage_text();

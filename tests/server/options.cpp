@@ -24,6 +24,15 @@ double number_of(const std::string& option, const std::string& text, double low,
     return value;
 }
 
+// A stop limit: 0 (none) or at least 0.1 s.
+double limit_of(const std::string& option, const std::string& text) {
+    const double value = number_of(option, text, 0, 3600);
+    if (value != 0.0 && value < 0.1)
+        throw UsageError(option + ": expected 0 (no limit) or a number from 0.1 to 3600, got \"" +
+                         text + "\"");
+    return value;
+}
+
 int integer_of(const std::string& option, const std::string& text, int low, int high) {
     int value = 0;
     const char* end = text.data() + text.size();
@@ -40,8 +49,8 @@ using FlagSetter = std::function<void(Options&)>;
 const std::map<std::string, ValueSetter>& value_options() {
     static const std::map<std::string, ValueSetter> table{
         {"--port", [](Options& o, const std::string& n, const std::string& v) { o.port = integer_of(n, v, 0, 65535); }},
-        {"--lifetime", [](Options& o, const std::string& n, const std::string& v) { o.lifetime = number_of(n, v, 0.1, 3600); }},
-        {"--idle-exit", [](Options& o, const std::string& n, const std::string& v) { o.idle_exit = number_of(n, v, 0.1, 3600); }},
+        {"--lifetime", [](Options& o, const std::string& n, const std::string& v) { o.lifetime = limit_of(n, v); }},
+        {"--idle-exit", [](Options& o, const std::string& n, const std::string& v) { o.idle_exit = limit_of(n, v); }},
         {"--reject", [](Options& o, const std::string&, const std::string& v) { o.reject = v; }},
         {"--new-round-after", [](Options& o, const std::string& n, const std::string& v) { o.new_round_after = number_of(n, v, 0, 3600); }},
         {"--drop-every", [](Options& o, const std::string& n, const std::string& v) { o.drop_every = integer_of(n, v, 0, 1000000); }},
@@ -63,6 +72,7 @@ const std::map<std::string, FlagSetter>& flag_options() {
         {"--silent", [](Options& o) { o.silent = true; }},
         {"--swap-pairs", [](Options& o) { o.swap_pairs = true; }},
         {"--bots-still", [](Options& o) { o.bots_still = true; }},
+        {"--stop-with-parent", [](Options& o) { o.stop_with_parent = true; }},
     };
     return table;
 }
@@ -88,8 +98,9 @@ Options parse_options(std::span<const std::string> arguments) {
 std::string usage_text() {
     return "usage: korvane_test_server [options]\n"
            "  --port N             UDP port on 127.0.0.1 (0: any free port; default 0)\n"
-           "  --lifetime S         stop after S seconds (default 120)\n"
-           "  --idle-exit S        stop after S seconds without a client datagram (default 15)\n"
+           "  --lifetime S         stop after S seconds, 0 never (default 120)\n"
+           "  --idle-exit S        stop after S seconds without a client datagram, 0 never\n"
+           "                       (default 15)\n"
            "  --exit-on-leave      stop when the client leaves\n"
            "  --reject REASON      refuse every join with REASON\n"
            "  --silent             never answer\n"
@@ -108,6 +119,7 @@ std::string usage_text() {
            "  --datagram-log FILE  write every received datagram to FILE, one line each:\n"
            "                       milliseconds since the start, round (0: no client), hex\n"
            "  --answer-every K     answer only every K-th join datagram (default 1)\n"
+           "  --stop-with-parent   stop when the process that started the server ends\n"
            "The first line on standard output is \"port N\".\n";
 }
 

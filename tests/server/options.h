@@ -12,8 +12,8 @@ namespace TestServer {
 
 struct Options {
     int port = 0;                   // 0: the system picks a free port
-    double lifetime = 120.0;        // s: the server stops this long after it started
-    double idle_exit = 15.0;        // s: ...or when no client datagram arrived for this long
+    double lifetime = 120.0;        // s: the server stops this long after it started; 0 never
+    double idle_exit = 15.0;        // s: ...or when no client datagram arrived for this long; 0 never
     bool exit_on_leave = false;     // ...or when its client sends a leave datagram
     std::optional<std::string> reject;  // answer every join with a reject carrying this reason
     bool silent = false;            // answer nothing at all
@@ -29,6 +29,7 @@ struct Options {
     std::string input_log;          // file receiving every input datagram in hex, one per line
     std::string datagram_log;       // file receiving every datagram with its time and round
     int answer_every = 1;           // answer only every k-th join datagram; the others go unheard
+    bool stop_with_parent = false;  // stop when the process that started it ends
 };
 
 // At most this many bots: with the player's car the arena holds 16 cars.

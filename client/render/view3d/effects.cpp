@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <vector>
 
 #include "client/render/effects_random.h"
@@ -10,13 +9,14 @@
 #include "client/render/view3d/entity_look.h"
 #include "client/render/view3d/renderer3d.h"
 #include "client/teams.h"
+#include "sim/constants.h"
 #include "sim/geometry.h"
 
 namespace Client {
 
 namespace {
 
-constexpr double TWO_PI = 2 * std::numbers::pi;
+using Sim::TWO_PI;
 // A crate that vanished from higher than this was still falling: not a pick-up.
 constexpr double LANDED_HEIGHT = 1;
 

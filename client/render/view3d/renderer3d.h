@@ -144,7 +144,7 @@ public:
               const std::optional<Proto::Stats>& stats, bool show_scoreboard);
 
     // ---- Set-up, frame, cameras, sky, fog and the static arena -------------------------------
-    // (setup.cpp, generated_patterns.cpp, frame.cpp, camera.cpp, arena_passes.cpp)
+    // (setup.cpp, generated_patterns.cpp, frame.cpp, camera_motion.cpp, arena_passes.cpp)
 
     // A point of a generated mesh, in 64-bit floats.
     struct Point3 {

@@ -7,6 +7,7 @@
 #include "client/render/effects_random.h"
 #include "client/render/map_style.h"
 #include "client/render/view3d/renderer3d.h"
+#include "sim/constants.h"
 #include "sim/geometry.h"
 
 namespace Client {
@@ -14,7 +15,7 @@ namespace Client {
 namespace {
 
 constexpr double HALF_TURN = std::numbers::pi;
-constexpr double TWO_PI = 2 * std::numbers::pi;
+using Sim::TWO_PI;
 
 // A height above the ground by more than this is flight.
 constexpr double AIRBORNE_MARGIN = 1;

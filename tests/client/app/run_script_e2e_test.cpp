@@ -1,0 +1,135 @@
+// scripts/run.sh as a new player starts it: no address anywhere, so it brings up the local
+// practice server on the client's default port, the client joins it and plays, and closing the
+// window ends both. The script runs the binaries of this build (KORVANE_BUILD_DIR,
+// KORVANE_NO_BUILD) instead of installing and building in the source tree's own build folder.
+//
+// The practice server takes the default port itself, the one every other test expects to be
+// silent, so this suite runs alone (RUN_SERIAL, tests/CMakeLists.txt).
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "client/constants.h"
+#include "tests/client/program_fixture.h"
+
+namespace ClientTest {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// Whether a UDP socket can take the port on 127.0.0.1 now, as the practice server would.
+bool udp_port_free(int port) {
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    if (fd < 0) return false;
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+    ::close(fd);
+    return bound;
+}
+
+// Processes running that program of this build, found by their executable.
+std::vector<pid_t> processes_of(const char* executable) {
+    std::vector<pid_t> found;
+    const fs::path program = fs::weakly_canonical(executable);
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::error_code unreadable;
+        if (fs::read_symlink(entry.path() / "exe", unreadable) == program) found.push_back(std::stoi(name));
+    }
+    return found;
+}
+
+std::vector<pid_t> test_server_processes() { return processes_of(KORVANE_TEST_SERVER_PROGRAM); }
+
+class RunScript : public ClientProgram {
+protected:
+    std::unique_ptr<ChildProcess> start_script(const PrivateDisplay& display) {
+        std::ofstream(home_ / ".asoundrc") << "pcm.!default { type null }\n";
+        std::vector<std::string> env = environment(display.name());
+        const fs::path build = fs::path(KORVANE_CLIENT_PROGRAM).parent_path().parent_path();
+        env.push_back("KORVANE_BUILD_DIR=" + build.string());
+        env.push_back("KORVANE_NO_BUILD=1");
+        const std::string script = std::string(KORVANE_SOURCE_DIR) + "/scripts/run.sh";
+        return std::make_unique<ChildProcess>(std::vector<std::string>{"/bin/bash", script}, env,
+                                              output_path());
+    }
+};
+
+TEST_F(RunScript, WithoutAServerItPlaysOnALocalPracticeServerAndStopsItAfterwards) {
+    if (!udp_port_free(Client::DEFAULT_PORT))
+        GTEST_SKIP() << "UDP port " << Client::DEFAULT_PORT << " on 127.0.0.1 is in use here";
+    ASSERT_TRUE(test_server_processes().empty()) << "a test server of this build is running";
+
+    PrivateDisplay display(dir_.path());
+    auto script = start_script(display);
+    wait_for_nick_screen(display, *script);
+    EXPECT_NE(output().find("local practice server is running"), std::string::npos) << output();
+    EXPECT_FALSE(udp_port_free(Client::DEFAULT_PORT)) << "nothing serves the default port";
+    ASSERT_EQ(test_server_processes().size(), 1u);
+
+    type_text(display, "Practice");
+    press(display, "Return");
+    // The nickname is saved once the server's welcome arrived.
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (!fs::exists(nick_path()) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(fs::exists(nick_path())) << "no welcome; output:\n" << output();
+    EXPECT_EQ(read_file(nick_path()), "Practice");
+
+    // A few seconds of driving and firing.
+    hold_keys(display, {"Up"});
+    std::this_thread::sleep_for(2s);
+    press(display, "space");
+    std::this_thread::sleep_for(1s);
+    release_keys(display, {"Up"});
+    ASSERT_TRUE(script->running()) << output();
+
+    ASSERT_TRUE(display.request_close("Korvane")) << "no window \"Korvane\" to close";
+    const auto status = script->wait_for_exit(20s);
+    ASSERT_TRUE(status.has_value()) << "the script still runs after the close";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << output();
+    EXPECT_TRUE(test_server_processes().empty()) << "the practice server is still running";
+    EXPECT_TRUE(udp_port_free(Client::DEFAULT_PORT)) << "the default port is still held";
+    // One line of the script's own; the server's and the client's messages stay out of sight.
+    EXPECT_EQ(output(), "A local practice server is running on 127.0.0.1:14553; it stops when the "
+                        "game ends.\n");
+}
+
+TEST_F(RunScript, AClientThatCrashesTakesThePracticeServerWithIt) {
+    if (!udp_port_free(Client::DEFAULT_PORT))
+        GTEST_SKIP() << "UDP port " << Client::DEFAULT_PORT << " on 127.0.0.1 is in use here";
+    PrivateDisplay display(dir_.path());
+    auto script = start_script(display);
+    wait_for_nick_screen(display, *script);
+    ASSERT_EQ(test_server_processes().size(), 1u) << output();
+    const std::vector<pid_t> clients = processes_of(KORVANE_CLIENT_PROGRAM);
+    ASSERT_EQ(clients.size(), 1u);
+    ::kill(clients.front(), SIGSEGV);
+
+    const auto status = script->wait_for_exit(20s);
+    ASSERT_TRUE(status.has_value()) << "the script still runs after the crash";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 128 + SIGSEGV) << output();
+    EXPECT_TRUE(test_server_processes().empty()) << "the practice server is still running";
+    EXPECT_TRUE(udp_port_free(Client::DEFAULT_PORT)) << "the default port is still held";
+}
+
+}  // namespace
+}  // namespace ClientTest
