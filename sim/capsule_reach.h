@@ -24,24 +24,27 @@ inline double capsule_distance2(const Car& car, Vec2 p, double half_length) {
 }
 
 // True only when p is clearly farther than `reach` from every point of the segment (its centre is
-// more than half_length + reach away), so the exact test cannot succeed. Lets the weapon and crate
-// phases skip the trigonometry for far cars without changing any result.
+// more than half_length + |reach| away), so the exact test cannot succeed. Lets the weapon and
+// crate phases skip the trigonometry for far cars without changing any result. The exact test
+// compares with reach², so a negative reach reaches as far as its magnitude.
 inline bool clearly_beyond(const Car& car, Vec2 p, double reach, double half_length) {
+    const double radius = std::fabs(reach);
     if (!(std::fabs(car.pos.x) < REJECT_LIMIT && std::fabs(car.pos.y) < REJECT_LIMIT &&
           std::fabs(p.x) < REJECT_LIMIT && std::fabs(p.y) < REJECT_LIMIT &&
-          half_length + reach < REJECT_LIMIT && std::isfinite(car.heading)))
+          half_length + radius < REJECT_LIMIT && std::isfinite(car.heading)))
         return false;
     const double dx = p.x - car.pos.x;
     const double dy = p.y - car.pos.y;
-    const double bound = half_length + reach + CAPSULE_REJECT_SLACK;
+    const double bound = half_length + radius + CAPSULE_REJECT_SLACK;
     return dx * dx + dy * dy > bound * bound;
 }
 
 // The exact reach test: squared capsule distance at most reach2 (reach2 computed by the caller
-// the way the rule states it; `reach` is its root, used only for the quick rejection).
+// the way the rule states it; `reach` is its root, used only for the quick rejection, which
+// `quick` false leaves out).
 inline bool within_capsule_reach(const Car& car, Vec2 p, double reach, double reach2,
-                                 double half_length) {
-    if (clearly_beyond(car, p, reach, half_length)) return false;
+                                 double half_length, bool quick) {
+    if (quick && clearly_beyond(car, p, reach, half_length)) return false;
     return capsule_distance2(car, p, half_length) <= reach2;
 }
 

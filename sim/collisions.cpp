@@ -132,7 +132,8 @@ void resolve_contact(Body& bi, Body& bj, const StepContext& ctx, const Reach& re
     const double dt = ctx.dt;
     const double reach2 = reach.contact2;
 
-    if (!at_contact_height(ci, cj, cfg) || clearly_apart(ci, cj, reach)) return;
+    if (!at_contact_height(ci, cj, cfg) || (ctx.quick_rejections && clearly_apart(ci, cj, reach)))
+        return;
     const SegmentPoints pts = closest_points(bi, bj, ctx.half_length);
     const Vec2 p1 = pts.on_first;
     const Vec2 p2 = pts.on_second;
@@ -173,7 +174,9 @@ void push_apart(Body& bi, Body& bj, const StepContext& ctx, const Reach& reach) 
     Car& cj = *bj.car;
     const double r = ctx.config.car_radius;
     const double reach2 = reach.contact2;
-    if (!at_contact_height(ci, cj, ctx.config) || clearly_apart(ci, cj, reach)) return;
+    if (!at_contact_height(ci, cj, ctx.config) ||
+        (ctx.quick_rejections && clearly_apart(ci, cj, reach)))
+        return;
     const SegmentPoints pts = closest_points(bi, bj, ctx.half_length);
     const Vec2 delta{pts.on_second.x - pts.on_first.x, pts.on_second.y - pts.on_first.y};
     const double d2 = delta.x * delta.x + delta.y * delta.y;
@@ -207,7 +210,8 @@ void collide_cars(GameState& state, const StepContext& ctx) {
     if (bodies.size() < 2) return;
 
     const double r = ctx.config.car_radius;
-    const double centres = 2.0 * ctx.half_length + (r + r) + 1.0;
+    // The contact test compares with (r + r)², so a negative radius reaches as far as its size.
+    const double centres = 2.0 * ctx.half_length + std::fabs(r + r) + 1.0;
     const Reach reach{(r + r) * (r + r), centres * centres};
     for_each_pair(bodies, [&](Body& i, Body& j) { resolve_contact(i, j, ctx, reach); });
     for (int pass = 0; pass < SEPARATION_PASSES; ++pass)

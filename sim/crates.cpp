@@ -24,7 +24,9 @@ Car* taker_of(GameState& state, const Crate& crate, const StepContext& ctx) {
     const double reach2 = reach * reach;
     for (auto& [id, car] : state.cars) {
         if (!car.in_play() || is_full_for(car, crate.item)) continue;
-        if (within_capsule_reach(car, crate.pos, reach, reach2, ctx.half_length)) return &car;
+        if (within_capsule_reach(car, crate.pos, reach, reach2, ctx.half_length,
+                                 ctx.quick_rejections))
+            return &car;
     }
     return nullptr;
 }

@@ -17,10 +17,11 @@ struct MineReach {
         : reach(cfg.mine_margin + cfg.car_radius), reach2(reach * reach) {}
 };
 
-bool sets_off(const Car& car, const Mine& mine, const MineReach& reach, double half_length) {
+bool sets_off(const Car& car, const Mine& mine, const MineReach& reach, const StepContext& ctx) {
     if (!car.in_play() || !(car.protect <= 0.0)) return false;
     if (car.id == mine.owner && !mine.armed) return false;
-    return within_capsule_reach(car, mine.pos, reach.reach, reach.reach2, half_length);
+    return within_capsule_reach(car, mine.pos, reach.reach, reach.reach2, ctx.half_length,
+                                ctx.quick_rejections);
 }
 
 // The owner has left the mine's reach. No quick test here: a distance that cannot be computed
@@ -58,7 +59,7 @@ void trigger_mines(GameState& state, const StepContext& ctx) {
         const Mine mine = state.mines[i];
         bool exploded = false;
         for (auto& [id, car] : state.cars) {
-            if (!sets_off(car, mine, reach, ctx.half_length)) continue;
+            if (!sets_off(car, mine, reach, ctx)) continue;
             deal_damage(car, ctx.config.blast_damage, mine.owner);
             exploded = true;
             break;

@@ -39,7 +39,8 @@ Car* direct_hit(GameState& state, const Rocket& rocket, Vec2 p, const StepContex
     const double r = ctx.config.car_radius;
     for (auto& [id, car] : state.cars) {
         if (!car.in_play() || !(car.protect <= 0.0) || car.id == rocket.owner) continue;
-        if (within_capsule_reach(car, p, r, r * r, ctx.half_length)) return &car;
+        if (within_capsule_reach(car, p, r, r * r, ctx.half_length, ctx.quick_rejections))
+            return &car;
     }
     return nullptr;
 }

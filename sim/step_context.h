@@ -6,6 +6,7 @@
 
 #include "sim/config.h"
 #include "sim/geometry.h"
+#include "sim/quick_rejections.h"
 #include "sim/types.h"
 
 namespace Sim {
@@ -33,13 +34,15 @@ struct StepContext {
     double dt;
     double half_length;  // capsule half-length L
     uint32_t tick_bits;  // low 32 bits of the tick before this step's increment; seeds the hashes
+    bool quick_rejections;  // false only in tests comparing the step with its exact path
 
     StepContext(const Config& config_, const InputTable& inputs_, double dt_, int64_t tick)
         : config(config_),
           inputs(inputs_),
           dt(dt_),
           half_length(capsule_half_length(config_)),
-          tick_bits(static_cast<uint32_t>(tick)) {}
+          tick_bits(static_cast<uint32_t>(tick)),
+          quick_rejections(quick_rejections_enabled()) {}
 };
 
 }  // namespace Sim

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
+#include "sim/capsule_reach.h"
 #include "sim/constants.h"
 #include "sim/geometry.h"
 
@@ -60,20 +62,42 @@ Vec2 clamp_into(const Rect& wall, Vec2 p) {
 }
 
 // Slack for rounding in the quick rejection below: far more than the few ulps by which a computed
-// candidate can stray from the exact capsule segment.
+// candidate can stray from the exact capsule segment while the car lies within REJECT_LIMIT.
 constexpr double REJECT_SLACK = 1.0;
+
+// How far a car's capsule points and their reach of r extend from its centre on each axis, with
+// the slack; infinite (nothing is ever rejected) when the quick rejection is off or the capsule
+// is too large for the slack to cover its rounding.
+struct WallReach {
+    double x;
+    double y;
+};
+
+WallReach wall_reach(Vec2 half, double r, bool quick) {
+    constexpr double kNever = std::numeric_limits<double>::infinity();
+    const double radius = std::fabs(r);  // the full test compares with r²
+    const double hx = std::fabs(half.x);
+    const double hy = std::fabs(half.y);
+    if (!(quick && hx + hy + radius < REJECT_LIMIT)) return {kNever, kNever};
+    return {hx + radius + REJECT_SLACK, hy + radius + REJECT_SLACK};
+}
 
 // True only when every point of the capsule segment is clearly more than r from the wall on one
 // axis, so the full test could not find a touch. Skipping those walls changes no result.
-bool clearly_apart(Vec2 p, Vec2 half, const Rect& wall, double r) {
-    const double reach_x = std::fabs(half.x) + r + REJECT_SLACK;
-    const double reach_y = std::fabs(half.y) + r + REJECT_SLACK;
-    return p.x - reach_x > wall.x + wall.w || p.x + reach_x < wall.x ||
-           p.y - reach_y > wall.y + wall.h || p.y + reach_y < wall.y;
+// Whatever the signs of the wall's width and height, the clamped point lies between the wall's
+// corner coordinates, so the box is taken between them; far from the origin, where rounding
+// outgrows the slack, the full test decides.
+bool clearly_apart(Vec2 p, const WallReach& reach, const Rect& wall) {
+    if (!(std::fabs(p.x) < REJECT_LIMIT && std::fabs(p.y) < REJECT_LIMIT)) return false;
+    const double right = wall.x + wall.w;  // as the full test computes the edges
+    const double bottom = wall.y + wall.h;
+    return p.x - reach.x > std::max(wall.x, right) || p.x + reach.x < std::min(wall.x, right) ||
+           p.y - reach.y > std::max(wall.y, bottom) || p.y + reach.y < std::min(wall.y, bottom);
 }
 
-Vec2 push_out_of_wall(Car& car, Vec2 p, Vec2 half, const Rect& wall, double r) {
-    if (clearly_apart(p, half, wall, r)) return p;
+Vec2 push_out_of_wall(Car& car, Vec2 p, Vec2 half, const Rect& wall, double r,
+                      const WallReach& reach) {
+    if (clearly_apart(p, reach, wall)) return p;
     const Vec2 a{half.x + p.x, half.y + p.y};  // front point
     const Vec2 b{p.x - half.x, p.y - half.y};  // back point
     const Vec2 d{b.x - a.x, b.y - a.y};
@@ -126,7 +150,8 @@ Vec2 keep_out_of_walls(Car& car, Vec2 p, double c2, double s2, const Map& map,
                        const StepContext& ctx) {
     const double r = ctx.config.car_radius;
     const Vec2 half{ctx.half_length * c2, ctx.half_length * s2};
-    for (const Rect& wall : map.walls) p = push_out_of_wall(car, p, half, wall, r);
+    const WallReach reach = wall_reach(half, r, ctx.quick_rejections);
+    for (const Rect& wall : map.walls) p = push_out_of_wall(car, p, half, wall, r, reach);
     return p;
 }
 

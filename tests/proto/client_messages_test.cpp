@@ -14,13 +14,13 @@ std::string text_of(const std::vector<uint8_t>& datagram) {
 TEST(ClientMessages, LeaveIsSeventeenBytes) {
     const std::vector<uint8_t> leave = Proto::encode_leave(Proto::LeaveRequest());
     ASSERT_EQ(leave.size(), 17u);
-    EXPECT_EQ(leave[0], Proto::TAG_LEAVE);
+    EXPECT_EQ(leave[0], 2);  // TAG_LEAVE, as the server reads it
     EXPECT_EQ(text_of(leave), R"({"kind":"leave"})");
 }
 
 TEST(ClientMessages, JoinCarriesTheNickname) {
     const std::vector<uint8_t> join = Proto::encode_join(Proto::JoinRequest("Ace 42"));
-    EXPECT_EQ(join[0], Proto::TAG_JOIN);
+    EXPECT_EQ(join[0], 0);  // TAG_JOIN, as the server reads it
     EXPECT_EQ(join.size(), 26u + 6u);
     EXPECT_EQ(text_of(join), R"({"kind":"join","nick":"Ace 42"})");
     EXPECT_EQ(Proto::encode_join(Proto::JoinRequest()).size(), 26u);

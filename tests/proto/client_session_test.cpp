@@ -59,6 +59,29 @@ TEST(InputDatagram, CarriesSeqAckAxesButtonsAndAim) {
     EXPECT_EQ(bytes, expected);
 }
 
+// One button at a time, from the session's arguments to byte 11 of the datagram, against the
+// bit values the server reads: handbrake 1, drop flag 2, nitro 4, drop mine 8, fire 16.
+TEST(SendInput, EachButtonAloneSetsItsOwnBit) {
+    const struct {
+        const char* name;
+        bool handbrake, drop_flag, nitro, drop_mine, fire;
+        uint8_t expected;
+    } cases[] = {
+        {"none", false, false, false, false, false, 0x00},
+        {"handbrake", true, false, false, false, false, 0x01},
+        {"drop flag", false, true, false, false, false, 0x02},
+        {"nitro", false, false, true, false, false, 0x04},
+        {"drop mine", false, false, false, true, false, 0x08},
+        {"fire", false, false, false, false, true, 0x10},
+    };
+    for (const auto& c : cases) {
+        SessionFixture f;
+        f.session.send_input(1, 0.0, 0.0, c.handbrake, c.drop_flag, c.nitro, c.drop_mine, c.fire, 0.0);
+        ASSERT_EQ(f.transport.sent.size(), 1u) << c.name;
+        EXPECT_EQ(f.transport.sent[0][11], c.expected) << c.name;
+    }
+}
+
 TEST(SendInput, NumbersSendsAndPredicts) {
     SessionFixture f;
     f.session.send_input(1, 1.0, 0.0, false, false, false, false, false, 0.5);

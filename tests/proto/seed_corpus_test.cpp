@@ -1,11 +1,15 @@
-// The fuzzers' seed corpus: one valid datagram of every kind. This test checks that every seed
-// decodes; with KORVANE_FUZZ_CORPUS set to the fuzz/corpus folder it also writes them there.
+// The fuzzers' seed corpus: one valid datagram of every kind. These tests check that every seed
+// decodes, and that the files committed under fuzz/corpus, which the fuzzers start from, decode
+// and are the current seeds; with KORVANE_FUZZ_CORPUS set to the fuzz/corpus folder the first
+// test also writes the seeds there.
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -95,6 +99,42 @@ TEST(SeedCorpus, EverySeedDecodes) {
         write_seeds(std::filesystem::path(folder) / "fuzz_decode_server", decode_server_seeds());
         write_seeds(std::filesystem::path(folder) / "fuzz_delta_decoder", delta_decoder_seeds());
     }
+}
+
+Bytes read_file(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The committed corpus of one fuzzer, by seed name.
+std::map<std::string, Bytes> committed_corpus(const std::string& fuzzer) {
+    std::map<std::string, Bytes> out;
+    const std::filesystem::path folder = std::filesystem::path(KORVANE_SOURCE_DIR) / "fuzz" / "corpus" / fuzzer;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().extension() == ".bin") out[entry.path().stem().string()] = read_file(entry.path());
+    return out;
+}
+
+std::map<std::string, Bytes> by_name(const std::vector<Seed>& seeds) {
+    std::map<std::string, Bytes> out;
+    for (const Seed& seed : seeds) out[seed.name] = seed.bytes;
+    return out;
+}
+
+TEST(SeedCorpus, CommittedFilesDecodeAndAreTheCurrentSeeds) {
+    const std::map<std::string, Bytes> server = committed_corpus("fuzz_decode_server");
+    for (const auto& [name, bytes] : server) EXPECT_NO_THROW(Proto::decode_server(bytes)) << name;
+    EXPECT_EQ(server, by_name(decode_server_seeds()));
+
+    const std::map<std::string, Bytes> delta = committed_corpus("fuzz_delta_decoder");
+    for (const auto& [name, bytes] : delta) {
+        Proto::DeltaDecoder decoder;
+        for (auto& [id, cars] : FuzzSetup::held_baselines()) decoder.keep_baseline(id, cars);
+        std::optional<Proto::DeltaDecoder::Decoded> decoded;
+        EXPECT_NO_THROW(decoded = decoder.decode(bytes)) << name;
+        EXPECT_TRUE(decoded.has_value()) << name;
+    }
+    EXPECT_EQ(delta, by_name(delta_decoder_seeds()));
 }
 
 }  // namespace

@@ -185,6 +185,51 @@ TEST(SnapshotDecoder, RawValueEdges) {
     }
 }
 
+// Bytes written by hand, not through the test writer (which shares the decoder's mask
+// constants): one car with a single mask bit set, then the field's 1 or 2 bytes, must land in
+// that field and in no other. The loopback test server shares these constants too, so only
+// fixed values like these can tell a swapped bit or width.
+TEST(SnapshotDecoder, EachMaskBitCarriesItsOwnFieldAndWidth) {
+    using Set = void (*)(PackedCar&);
+    const struct {
+        uint32_t mask;
+        int width;
+        Set expect;
+    } cases[] = {
+        {0x1, 1, [](PackedCar& c) { c.bits = 0x2A; }},
+        {0x2, 2, [](PackedCar& c) { c.x = 0x1234; }},
+        {0x4, 2, [](PackedCar& c) { c.y = 0x1234; }},
+        {0x8, 2, [](PackedCar& c) { c.z = 0x1234; }},
+        {0x10, 2, [](PackedCar& c) { c.heading = 0x1234; }},
+        {0x20, 2, [](PackedCar& c) { c.vx = 0x1234; }},
+        {0x40, 2, [](PackedCar& c) { c.vy = 0x1234; }},
+        {0x80, 2, [](PackedCar& c) { c.vz = 0x1234; }},
+        {0x100, 2, [](PackedCar& c) { c.avel = 0x1234; }},
+        {0x200, 2, [](PackedCar& c) { c.health = 0x1234; }},
+        {0x400, 1, [](PackedCar& c) { c.respawn_in = 0x2A; }},
+        {0x800, 1, [](PackedCar& c) { c.protect = 0x2A; }},
+        {0x1000, 1, [](PackedCar& c) { c.nitro = 0x2A; }},
+        {0x2000, 1, [](PackedCar& c) { c.nitro_time = 0x2A; }},
+        {0x4000, 1, [](PackedCar& c) { c.impact = 0x2A; }},
+        {0x8000, 1, [](PackedCar& c) { c.mines = 0x2A; }},
+        {0x10000, 2, [](PackedCar& c) { c.turret = 0x1234; }},
+        {0x20000, 1, [](PackedCar& c) { c.rockets = 0x2A; }},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> bytes = {11, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 9};
+        for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(c.mask >> (8 * i)));
+        if (c.width == 1) bytes.push_back(0x2A);
+        else bytes.insert(bytes.end(), {0x34, 0x12});
+        bytes.insert(bytes.end(), {0, 0, 0, 0, 0, 0, 0, 0});  // no flags, scores, mines, rockets, crates
+        const auto decoded = DeltaDecoder().decode(bytes);
+        ASSERT_TRUE(decoded) << std::hex << c.mask;
+        PackedCar expected;
+        expected.id = 9;
+        c.expect(expected);
+        EXPECT_EQ(decoded->cars, std::vector<PackedCar>{expected}) << std::hex << c.mask;
+    }
+}
+
 TEST(SnapshotDecoder, MaskZeroCarIsFiveBytesOfZeros) {
     SnapshotWriter w;
     w.cars = {{full_car(200), 0}};
@@ -389,6 +434,7 @@ TEST(DeltaDecoder, WindowComparesUnsignedIds) {
     DeltaDecoder edge;
     edge.keep_baseline(100, {});
     edge.keep_baseline(228, {});  // exactly 128 older: kept
+    EXPECT_EQ(keys(edge), (std::vector<uint32_t>{100, 228}));
     edge.keep_baseline(229, {});  // now 129 older: dropped
     EXPECT_EQ(keys(edge), (std::vector<uint32_t>{228, 229}));
 }

@@ -103,6 +103,21 @@ TEST(Collisions, OffCentreImpulseSpinsTheCarScaledByTheHash) {
     EXPECT_NEAR(f.rammer->avel, 0.0, 1e-9);
 }
 
+// The rammer's front point meets the victim's upper end off the rammer's axis: n = (53, 23) / |.|,
+// so the impulse has a sideways part and both cars spin, in opposite senses, by fixed amounts.
+TEST(Collisions, RammerHitOffItsAxisSpinsAgainstTheVictim) {
+    Sim::GameState state = SimTest::make_state();
+    Sim::Car& rammer = SimTest::add_car(state, 1, 0, {500.0, 500.0}, 0.0, {300.0, 0.0});
+    Sim::Car& victim = SimTest::add_car(state, 2, 1, {570.0, 540.0}, kHalfPi);
+    const PhaseEnv env({}, 100);  // hash factor 1.0783
+    Sim::collide_cars(state, env.ctx);
+    EXPECT_EQ(victim.health, 440.0);  // car 1 rammed
+    EXPECT_NEAR(rammer.vel.x, 85.4119233073697, 1e-9);
+    EXPECT_NEAR(rammer.vel.y, -93.12312762133013, 1e-9);
+    EXPECT_NEAR(rammer.avel, -5.974672776587777, 1e-9);
+    EXPECT_NEAR(victim.avel, 13.767724224310964, 1e-9);
+}
+
 TEST(Collisions, HeadOnAt200And100HurtsBothBy40) {
     auto state = SimTest::make_state();
     SimTest::add_car(state, 1, 0, {500.0, 500.0}, 0.0, {200.0, 0.0});

@@ -4,6 +4,7 @@
 
 #include "sim/caps.h"
 #include "sim/config.h"
+#include "sim/constants.h"
 #include "sim/entities.h"
 #include "sim/game_state.h"
 #include "sim/geometry.h"
@@ -41,6 +42,28 @@ TEST(Config, HoldsTheBuiltInTuningValues) {
     EXPECT_EQ(c.crate_grace, 3.0);
     // 37 leading reals, three integers, three trailing reals: nothing else hides in the record.
     static_assert(sizeof(Sim::Config) == 40 * sizeof(double) + 3 * sizeof(int32_t) + 4);
+}
+
+// The step's fixed constants and a car's capacities, as literal values: the loopback test server
+// steps with the same constants, so only fixed numbers can tell when one of them changes.
+TEST(Constants, HoldTheValuesTheServerStepsWith) {
+    EXPECT_EQ(Sim::TICK_DT, 0x1.1111111111111p-5);  // the double nearest to 1/30
+    EXPECT_EQ(Sim::TWO_PI, 6.283185307179586);
+    const double reals[] = {
+        Sim::GEOM_EPSILON,          Sim::GROUND_TOLERANCE,     Sim::STEER_MIN_SPEED,
+        Sim::SPAWN_DISTANCE,        Sim::GROUND_SNAP,          Sim::RAMP_SIDE_DEPTH,
+        Sim::LANDING_SPIN_THRESHOLD, Sim::LANDING_SPIN_RANGE,  Sim::LANDING_SPIN_MAX,
+        Sim::LANDING_DAMAGE_THRESHOLD, Sim::LANDING_DAMAGE_RANGE, Sim::LANDING_DAMAGE_MAX,
+        Sim::HEAD_ON_COS,           Sim::MAX_HEALTH,
+    };
+    const double expected[] = {1e-9,   1.0,   0.001, 220.0, 12.0,  24.0, -150.0,
+                               600.0,  4.5,   -400.0, 400.0, 100.0, 0.5,  500.0};
+    static_assert(std::size(reals) == std::size(expected));
+    for (std::size_t i = 0; i < std::size(reals); ++i) EXPECT_EQ(reals[i], expected[i]) << i;
+    EXPECT_EQ(Sim::SEPARATION_PASSES, 3);
+    EXPECT_EQ(Sim::MAX_ROCKETS, 20);
+    EXPECT_EQ(Sim::MAX_MINES, 5);
+    EXPECT_EQ(Sim::MAX_NITRO, 3);
 }
 
 TEST(Car, NewCarIsInPlayWithFullHealthAndAmmunition) {

@@ -1,19 +1,23 @@
 // Random arenas and inputs, stepped for a few hundred ticks: the data model's invariants hold
-// after every tick, stepping is a pure function of state and input, and the scenarios reach
-// every phase of the step.
+// after every tick, stepping is a pure function of state and input, the scenarios reach every
+// phase of the step, and the step's quick rejections decide exactly as its exact tests, also in
+// arenas whose rectangles have negative or zero sizes.
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <iostream>
 #include <iterator>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "sim/collisions.h"
+#include "sim/quick_rejections.h"
 #include "sim/step.h"
 #include "sim_fixture.h"
 
@@ -24,25 +28,29 @@ using Sim::Vec2;
 constexpr int kScenarios = 200;
 constexpr int kTicks = 300;
 
+// Regular arenas are what a built world looks like; degenerate ones also hold rectangles with
+// negative and zero widths and heights (a welcome may carry them) and now and then a car far
+// beyond the arena.
+enum class Shapes { Regular, Degenerate };
+
 class Scenario {
 public:
-    explicit Scenario(uint64_t seed) : rng_(seed) {}
+    explicit Scenario(uint64_t seed, Shapes shapes = Shapes::Regular) : rng_(seed), shapes_(shapes) {}
 
     Sim::GameState build() {
         const double width = uniform(600.0, 1400.0);
         const double height = uniform(500.0, 1200.0);
         SimTest::ArenaBuilder arena(width, height);
-        for (int i = count(0, 6); i > 0; --i)
-            arena.wall(uniform(-50.0, width), uniform(-50.0, height), uniform(10.0, 200.0),
-                       uniform(10.0, 200.0));
+        for (int i = count(0, degenerate() ? 10 : 6); i > 0; --i)
+            arena.wall(uniform(-50.0, width), uniform(-50.0, height), size(10.0, 200.0), size(10.0, 200.0));
         for (int i = count(0, 3); i > 0; --i)
-            arena.ramp({uniform(0.0, width - 100.0), uniform(0.0, height - 100.0), uniform(60.0, 300.0),
-                        uniform(60.0, 300.0)},
+            arena.ramp({uniform(0.0, width - 100.0), uniform(0.0, height - 100.0), size(60.0, 300.0),
+                        size(60.0, 300.0)},
                        uniform(20.0, 160.0), chance(0.5), chance(0.5));
         for (int team = 0; team < 4; ++team)
             if (chance(0.7))
                 arena.base(team, uniform(0.0, width - 150.0), uniform(0.0, height - 150.0),
-                           uniform(60.0, 150.0), uniform(60.0, 150.0));
+                           size(60.0, 150.0), size(60.0, 150.0));
         Sim::GameState state = SimTest::make_state(arena);
 
         for (int team = 0; team < 4; ++team)
@@ -86,6 +94,17 @@ public:
             state.rockets.push_back(rocket);
         }
         for (int i = count(0, 4); i > 0; --i) drop_crate(state);
+        if (degenerate() && chance(0.2)) {
+            // Far out, where rounding outgrows any fixed slack, with a mine and a crate beside it.
+            const Vec2 far{std::ldexp(uniform(-1.0, 1.0), count(40, 60)), uniform(-100.0, 100.0)};
+            int32_t id = 41;
+            while (state.car(id)) ++id;
+            SimTest::add_car(state, id, count(0, 3), far, uniform(-4.0, 4.0));
+            state.mines.push_back({state.next_mine_id++, 0, 1, {far.x + 50.0, far.y}, true});
+            drop_crate(state);
+            state.crates.back().pos = {far.x - 60.0, far.y};
+            state.crates.back().drop_height = 0.0;
+        }
         state.tick = chance(0.2) ? (int64_t{1} << 32) - 50 : count(0, 100000);
         return state;
     }
@@ -119,6 +138,21 @@ private:
     double uniform(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng_); }
     int count(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
     bool chance(double p) { return std::bernoulli_distribution(p)(rng_); }
+    bool degenerate() const { return shapes_ == Shapes::Degenerate; }
+
+    // A rectangle's width or height: in degenerate arenas also negative, zero or nearly zero.
+    double size(double lo, double hi) {
+        if (degenerate()) {
+            switch (count(0, 7)) {
+                case 0:
+                case 1: return -uniform(lo, hi);
+                case 2: return 0.0;
+                case 3: return uniform(-1e-9, 1e-9);
+                default: break;
+            }
+        }
+        return uniform(lo, hi);
+    }
 
     // Mostly inside the arena, now and then a little outside it.
     Vec2 random_point(const Sim::GameState& state) {
@@ -161,6 +195,7 @@ private:
     }
 
     std::mt19937_64 rng_;
+    Shapes shapes_;
 };
 
 // What the scenarios made happen, summed over all of them.
@@ -315,6 +350,94 @@ TEST(StepProperties, InvariantsHoldAndSteppingIsDeterministic) {
               << " returned " << seen.flags_returned << " dropped " << seen.flags_dropped
               << ", captures " << seen.captures << ", landings " << seen.landings << ", wall hits "
               << seen.wall_or_ramp_hits << "\n";
+}
+
+// Every field of a state as raw bits, so that 0.0 and -0.0, or two NaNs with different payloads,
+// count as different.
+class StateBits {
+public:
+    explicit StateBits(const Sim::GameState& state) {
+        for (const auto& [id, car] : state.cars) {
+            add(id, car.id, car.team, car.pos, car.heading, car.turret, car.vel, car.carrying, car.z,
+                car.vz, car.airborne, car.impact, car.health, car.avel, car.respawn_in, car.protect,
+                car.nitro, car.nitro_time, car.mines, car.rockets, car.fell, car.last_hit_by);
+        }
+        for (const Sim::Flag& f : state.flags)
+            add(f.team, f.home, f.pos, f.carrier, f.at_home, f.returned_by, f.dropped_by);
+        for (const auto& [team, score] : state.scores) add(team, score);
+        add(state.tick, state.next_mine_id, state.next_rocket_id, state.next_crate_id);
+        for (const Sim::Mine& m : state.mines) add(m.id, m.team, m.owner, m.pos, m.armed);
+        for (const Sim::Rocket& r : state.rockets) add(r.id, r.team, r.owner, r.pos, r.vel, r.fade);
+        for (const Sim::Crate& c : state.crates)
+            add(c.id, static_cast<int32_t>(c.item), c.pos, c.drop_height, c.age);
+    }
+    friend bool operator==(const StateBits&, const StateBits&) = default;
+
+private:
+    void put(double v) { words_.push_back(std::bit_cast<uint64_t>(v)); }
+    void put(int64_t v) { words_.push_back(static_cast<uint64_t>(v)); }
+    void put(int32_t v) { put(int64_t{v}); }
+    void put(bool v) { words_.push_back(v ? 1u : 0u); }
+    void put(Vec2 v) { put(v.x), put(v.y); }
+    void put(const std::optional<int32_t>& v) { v ? (put(true), put(*v)) : put(false); }
+    template <typename... T>
+    void add(const T&... values) {
+        (put(values), ...);
+        words_.push_back(0x5eb5eb5eu);  // entity boundary
+    }
+
+    std::vector<uint64_t> words_;
+};
+
+// Turns the quick rejections off for its lifetime.
+struct ExactPathOnly {
+    ExactPathOnly() { Sim::set_quick_rejections(false); }
+    ~ExactPathOnly() { Sim::set_quick_rejections(true); }
+};
+
+// The same scenario stepped twice, once with the quick rejections and once through the exact
+// tests alone, must stay bit for bit the same after every tick: with built arenas, with
+// degenerate rectangles and far cars, and with a tuning whose radius and margins are negative
+// (their squares are what the exact tests compare).
+TEST(StepProperties, QuickRejectionsDecideAsTheExactTestsDo) {
+    Sim::Config negative;
+    negative.car_radius = -31.0;
+    negative.mine_margin = -12.0;
+    negative.crate_margin = -30.0;
+    const struct {
+        const char* name;
+        Shapes shapes;
+        Sim::Config config;
+    } cases[] = {
+        {"regular", Shapes::Regular, Sim::Config{}},
+        {"degenerate", Shapes::Degenerate, Sim::Config{}},
+        {"negative radius", Shapes::Degenerate, negative},
+    };
+    for (const auto& c : cases) {
+        int wall_or_ramp_hits = 0;
+        for (int n = 0; n < kScenarios; ++n) {
+            const uint64_t seed = 0x717569636bull + static_cast<uint64_t>(n);
+            Scenario scenario(seed, c.shapes);
+            Sim::GameState quick = scenario.build();
+            Sim::GameState exact = quick;
+            for (int t = 0; t < kTicks; ++t) {
+                scenario.maybe_drop_crate(quick);
+                exact.crates = quick.crates;
+                exact.next_crate_id = quick.next_crate_id;
+                const Sim::Input input = scenario.next_input(quick);
+                Sim::step(quick, input, Sim::TICK_DT, c.config);
+                {
+                    const ExactPathOnly exact_only;
+                    Sim::step(exact, input, Sim::TICK_DT, c.config);
+                }
+                ASSERT_TRUE(StateBits(quick) == StateBits(exact))
+                    << c.name << ": seed " << seed << " tick " << t;
+                for (const auto& [id, car] : quick.cars)
+                    if (car.in_play() && car.impact > 0.0 && car.last_hit_by == id) ++wall_or_ramp_hits;
+            }
+        }
+        EXPECT_GT(wall_or_ramp_hits, 0) << c.name;
+    }
 }
 
 TEST(StepProperties, ReplayingAScenarioFromItsSeedGivesTheSameState) {

@@ -236,4 +236,29 @@ TEST(Walls, TouchingMeansCloserThanOneRadius) {
     }
 }
 
+// A wall with a negative width or height still clamps a point to x + w (or y + h) from beyond
+// that edge, so a car 10 past it touches and is put one radius off that edge.
+TEST(Walls, NegativeSizedWallStillPushesFromItsClampedEdge) {
+    struct Case {
+        Sim::Rect wall;
+        Vec2 start;
+        double c2, s2;
+        Vec2 vel;
+        Vec2 expected;
+    };
+    const Case cases[] = {
+        {{100.0, 0.0, -50.0, 200.0}, {60.0, 100.0}, 0.0, 1.0, {-300.0, 0.0}, {81.0, 100.0}},
+        {{0.0, 100.0, 200.0, -50.0}, {100.0, 60.0}, 1.0, 0.0, {0.0, -300.0}, {100.0, 81.0}},
+    };
+    for (const Case& c : cases) {
+        auto state = SimTest::make_state(ArenaBuilder().wall(c.wall.x, c.wall.y, c.wall.w, c.wall.h));
+        Sim::Car& car = SimTest::add_car(state, 1, 0, {}, 0.0, c.vel);
+        const PhaseEnv env;
+        const Vec2 p = Sim::keep_out_of_walls(car, c.start, c.c2, c.s2, *state.map, env.ctx);
+        EXPECT_EQ(p, c.expected) << c.wall.w << "x" << c.wall.h;
+        EXPECT_EQ(car.vel, Vec2{}) << c.wall.w << "x" << c.wall.h;
+        EXPECT_EQ(car.impact, 300.0) << c.wall.w << "x" << c.wall.h;
+    }
+}
+
 }  // namespace

@@ -73,6 +73,24 @@ TEST(Latches, CollectPressesUntilReset) {
     EXPECT_EQ(latches, (Client::Latches{true, false, false, true}));
 }
 
+TEST(Latches, EachPressAloneIsKeptThroughLaterFramesWithoutPresses) {
+    const struct {
+        const char* name;
+        Client::Latches press;
+    } cases[] = {
+        {"drop flag", {true, false, false, false}},
+        {"nitro", {false, true, false, false}},
+        {"mine", {false, false, true, false}},
+        {"fire", {false, false, false, true}},
+    };
+    for (const auto& c : cases) {
+        Client::Latches latches;
+        latches.add(c.press);
+        latches.add({});
+        EXPECT_EQ(latches, c.press) << c.name;
+    }
+}
+
 TEST(Scoreboard, ShowsWithTabOrThreeSecondsAfterTheRoundIsSeenOver) {
     Client::ScoreboardTimer timer;
     const auto t0 = std::chrono::steady_clock::time_point{} + 100s;

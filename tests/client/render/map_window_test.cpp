@@ -161,6 +161,9 @@ TEST_F(MapWindowTest, ArenaIsDrawnWhereTheCameraPutsIt) {
         const int hits = count_pixels(frame, {295, float(row - 1), 1, 3}, GRID_COLOR, 1);
         EXPECT_EQ(hits, 1) << "horizontal grid line near y = " << row;
     }
+    // Horizontal lines span the arena's width (1000), not its height (600): world y 200 is still
+    // drawn at world x 900, screen column 570.
+    EXPECT_EQ(count_pixels(frame, {570, 129, 1, 3}, GRID_COLOR, 1), 1) << "grid line beyond x = 600";
     UnloadImage(frame);
 }
 

@@ -102,6 +102,14 @@ TEST_F(LoadingScreen, TimedStatusKeepsDrawingForItsSpan) {
     const auto elapsed = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(loading().message, "bye");
     EXPECT_GE(elapsed, std::chrono::milliseconds(100));
+    // Frames were presented all through the wait: the last one came soon after the one before
+    // it, and nothing waited after it (a frame drawn now follows it at once). A status that
+    // drew once and slept fails one of the two.
+    EXPECT_LT(GetFrameTime(), 0.05f) << "a long gap before the last frame of the wait";
+    BeginDrawing();
+    loading().paint();
+    EndDrawing();
+    EXPECT_LT(GetFrameTime(), 0.05f) << "a long gap after the last frame of the wait";
 }
 
 class HudFontWindow : public WindowTest {};
