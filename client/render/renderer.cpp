@@ -39,6 +39,11 @@ void Renderer::draw(const Sim::GameState& view, int32_t my_id, const Sim::Config
 void Renderer::paint(const Sim::GameState& view, int32_t my_id, const Sim::Config& config,
                      const std::optional<Proto::Stats>& stats, bool show_scoreboard,
                      double time) {
+    paint_map(view, time);
+    draw_hud(view, my_id, config, stats, show_scoreboard);
+}
+
+void Renderer::paint_map(const Sim::GameState& view, double time) {
     ClearBackground(MAP_BACKGROUND);
     BeginMode2D(camera);
     // A state always has its arena; one built by hand may not.
@@ -51,7 +56,6 @@ void Renderer::paint(const Sim::GameState& view, int32_t my_id, const Sim::Confi
     draw_flags(view.flags);
     draw_cars(view.cars, time);
     EndMode2D();
-    draw_hud(view, my_id, config, stats, show_scoreboard);
 }
 
 }  // namespace Client

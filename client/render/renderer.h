@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "client/render/feed_line.h"
+#include "client/render/hud/hud_picture.h"
 #include "proto/stats.h"
 #include "sim/config.h"
 #include "sim/game_state.h"
@@ -72,17 +73,51 @@ public:
                      int screen_height, Pcg32& random);
 
     // What draw() puts between BeginDrawing and EndDrawing, with `time` the raylib clock that
-    // makes protected cars blink.
+    // makes protected cars blink: the map, then the heads-up display.
     void paint(const Sim::GameState& view, int32_t my_id, const Sim::Config& config,
                const std::optional<Proto::Stats>& stats, bool show_scoreboard, double time);
+    // The map alone: background, then in the camera's 2-D mode floor, bases, walls, flags, cars.
+    void paint_map(const Sim::GameState& view, double time);
 
     // Appends a line to the on-screen log with age 0, then drops the oldest lines while more
     // than four remain.
     void log(FeedLine segments);
 
-    // The heads-up display over either view, into a begun frame outside any 2-D or 3-D mode.
+    // The heads-up display over either view, into a begun frame outside any 2-D or 3-D mode:
+    // round clock, team scores, the own car's panel, flag banners, log, FPS line, scoreboard or
+    // winner banner, controls panel. Reads the I and H keys, which toggle the FPS line and the
+    // controls panel.
     void draw_hud(const Sim::GameState& view, int32_t my_id, const Sim::Config& config,
                   const std::optional<Proto::Stats>& stats, bool show_scoreboard);
+
+    // What draw_hud draws, appended to `out` in drawing order, with the frame's raylib inputs
+    // given in `frame`. Advances the heads-up state as draw_hud does (score memory and pops, log
+    // ages, the two toggles) and draws the panel jitter from frame.random. No raylib calls.
+    void compose_hud(HudPicture& out, const HudFrame& frame, const Sim::GameState& view,
+                     int32_t my_id, const Sim::Config& config,
+                     const std::optional<Proto::Stats>& stats, bool show_scoreboard);
+
+    // A vertical gauge 40 × 300 whose bottom edge is 24 pixels above the bottom of the screen,
+    // filled by `segments` up to `value` (0..1), moved by (jx, jy).
+    void draw_gauge(int x, double value, const std::vector<GaugeSegment>& segments, int jx,
+                    int jy) const;
+    // The x 12 pixels left of the labels of the own car's panel, moved by jx.
+    int hud_anchor_x(int jx) const;
+    // The text centred on the screen at height y, spacing size / 12.
+    void draw_centered_text(const std::string& text, int y, int size, Color colour) const;
+
+    // The result of a round for the own team: "DRAW" without a winner, "YOU WIN!" in gold for
+    // the own team, else "<TEAM> TEAM WINS" in that team's colour.
+    HudLabel winner_banner(std::optional<int32_t> winner) const;
+
+    // The scoreboard's columns, in display order: GRAB, CAP, RET, KILL, DIE, RKT, MINE.
+    static int32_t column_grabs(const Proto::StatLine& line) { return line.grabs; }
+    static int32_t column_captures(const Proto::StatLine& line) { return line.captures; }
+    static int32_t column_returns(const Proto::StatLine& line) { return line.returns; }
+    static int32_t column_kills(const Proto::StatLine& line) { return line.kills; }
+    static int32_t column_deaths(const Proto::StatLine& line) { return line.deaths; }
+    static int32_t column_rockets(const Proto::StatLine& line) { return line.rockets_fired; }
+    static int32_t column_mines(const Proto::StatLine& line) { return line.mines_placed; }
 };
 
 }  // namespace Client

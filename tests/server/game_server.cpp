@@ -151,6 +151,7 @@ void GameServer::begin_round(int32_t round, Time now) {
     }
 
     round_started_at_ = now;
+    round_ended_at_.reset();
     last_input_at_ = now;
     next_snapshot_at_ = now;
     next_lobby_at_ = now + LOBBY_DELAY;
@@ -163,6 +164,7 @@ void GameServer::update(Time now) {
     if (options_.silent || !client_) return;
     take_inputs(now);
     end_round_if_due(now);
+    start_next_round_if_due(now);
     step_idle_if_due(now);
     send_snapshot_if_due(now);
     send_lobby_if_due(now);
@@ -209,10 +211,18 @@ void GameServer::drop_crate_if_due() {
 }
 
 void GameServer::end_round_if_due(Time now) {
-    if (options_.new_round_after <= 0.0 || now < round_started_at_ + seconds(options_.new_round_after))
+    if (round_ended_at_ || options_.new_round_after <= 0.0 ||
+        now < round_started_at_ + seconds(options_.new_round_after))
         return;
-    stats_->end_round(leading_team(world_));
+    stats_->end_round(options_.winner ? std::optional<int32_t>(*options_.winner)
+                                      : leading_team(world_));
     send(encode_stats(stats_->message(round_ticks())));
+    round_ended_at_ = now;
+}
+
+void GameServer::start_next_round_if_due(Time now) {
+    // Meanwhile play goes on in the ended round, and its statistics keep saying it is over.
+    if (!round_ended_at_ || now < *round_ended_at_ + seconds(options_.round_over_for)) return;
     // The old round's last snapshot must not follow the new welcome.
     for (Proto::Datagram& held : channel_.flush()) send(std::move(held));
     begin_round(round_ + 1, now);
@@ -288,7 +298,9 @@ Time GameServer::next_deadline() const {
     Time next = std::min(after(start_, options_.lifetime), after(last_heard_, options_.idle_exit));
     if (!client_ || options_.silent) return next;
     next = std::min({next, next_snapshot_at_, next_lobby_at_});
-    if (options_.new_round_after > 0.0)
+    if (round_ended_at_)
+        next = std::min(next, *round_ended_at_ + seconds(options_.round_over_for));
+    else if (options_.new_round_after > 0.0)
         next = std::min(next, round_started_at_ + seconds(options_.new_round_after));
     if (entered_ && options_.idle_step_after > 0.0)
         next = std::min(next, std::max(next_idle_step_at_, last_input_at_ + seconds(options_.idle_step_after)));

@@ -103,6 +103,7 @@ private:
     void take_inputs(Time now);
     void begin_round(int32_t round, Time now);
     void end_round_if_due(Time now);
+    void start_next_round_if_due(Time now);
     void step_idle_if_due(Time now);
     void send_snapshot_if_due(Time now);
     void send_lobby_if_due(Time now);
@@ -142,6 +143,7 @@ private:
     int64_t last_sent_tick_ = 0;
 
     Time round_started_at_;
+    std::optional<Time> round_ended_at_;  // the round is over, waiting for the next one
     Time last_input_at_;
     Time next_idle_step_at_;
     Time next_snapshot_at_;

@@ -394,6 +394,63 @@ TEST(GameServerRounds, ANewRoundStartsFreshAndTakesOnlyTheNewRoundsInputs) {
     EXPECT_LE(stats.version, 2);  // statistics start again
 }
 
+TEST(GameServerRounds, AnEndedRoundStaysOverForItsTimeWithTheChosenWinner) {
+    Options options = quiet_options();
+    options.new_round_after = 1.0;
+    options.round_over_for = 2.0;
+    options.winner = 2;
+    ServerFixture f(options);
+    f.join();
+    f.update();
+    uint32_t seq = 0;
+    auto play_for = [&](std::chrono::milliseconds span) {
+        for (auto end = f.now + span; f.now < end;) {
+            f.send(input(++seq, 0));
+            f.run_for(33ms);
+        }
+    };
+    play_for(900ms);
+    for (const Proto::Datagram& d : f.with_tag(Proto::TAG_STATS))
+        EXPECT_FALSE(decoded<Proto::Stats>(d).round_over);
+    f.forget_received();
+
+    // Over after 1 s: the result at once, then again with every lobby update, while snapshots
+    // of the ended round go on and no welcome comes.
+    play_for(1900ms);
+    EXPECT_EQ(f.server->round(), 1);
+    EXPECT_TRUE(f.with_tag(Proto::TAG_WELCOME).empty());
+    EXPECT_FALSE(f.with_tag(Proto::TAG_SNAPSHOT).empty());
+    const auto over = f.with_tag(Proto::TAG_STATS);
+    ASSERT_GE(over.size(), 3u);
+    for (const Proto::Datagram& d : over) {
+        const auto stats = decoded<Proto::Stats>(d);
+        EXPECT_TRUE(stats.round_over);
+        EXPECT_EQ(stats.winner, 2);
+        EXPECT_EQ(stats.round_ends_tick, 30);
+    }
+    f.forget_received();
+
+    // The next round 2 s after the end.
+    play_for(300ms);
+    EXPECT_EQ(f.server->round(), 2);
+    ASSERT_EQ(f.with_tag(Proto::TAG_WELCOME).size(), 1u);
+}
+
+TEST(GameServerRounds, WithoutAWinnerChosenTheLeaderWinsOrItIsADraw) {
+    Options options = quiet_options();
+    options.new_round_after = 0.5;
+    ServerFixture f(options);
+    f.join();
+    f.update();
+    f.send(input(1, 0));
+    f.run_for(600ms);
+    ASSERT_EQ(f.server->round(), 2) << "no hold: the next round at once";
+    for (const Proto::Datagram& d : f.with_tag(Proto::TAG_STATS)) {
+        const auto stats = decoded<Proto::Stats>(d);
+        if (stats.round_over) EXPECT_EQ(stats.winner, std::nullopt);
+    }
+}
+
 TEST(GameServerStats, AWreckByAnotherCarIsAKillEvent) {
     Options options = quiet_options();
     options.bots = 1;

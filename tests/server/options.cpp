@@ -53,6 +53,8 @@ const std::map<std::string, ValueSetter>& value_options() {
         {"--idle-exit", [](Options& o, const std::string& n, const std::string& v) { o.idle_exit = limit_of(n, v); }},
         {"--reject", [](Options& o, const std::string&, const std::string& v) { o.reject = v; }},
         {"--new-round-after", [](Options& o, const std::string& n, const std::string& v) { o.new_round_after = number_of(n, v, 0, 3600); }},
+        {"--round-over-for", [](Options& o, const std::string& n, const std::string& v) { o.round_over_for = number_of(n, v, 0, 3600); }},
+        {"--winner", [](Options& o, const std::string& n, const std::string& v) { o.winner = integer_of(n, v, 0, 3); }},
         {"--drop-every", [](Options& o, const std::string& n, const std::string& v) { o.drop_every = integer_of(n, v, 0, 1000000); }},
         {"--bots", [](Options& o, const std::string& n, const std::string& v) { o.bots = integer_of(n, v, 0, MAX_BOTS); }},
         {"--bot-ahead", [](Options& o, const std::string& n, const std::string& v) { o.bot_ahead = number_of(n, v, 0, 1400); }},
@@ -104,7 +106,11 @@ std::string usage_text() {
            "  --exit-on-leave      stop when the client leaves\n"
            "  --reject REASON      refuse every join with REASON\n"
            "  --silent             never answer\n"
-           "  --new-round-after S  start a new round S seconds after each welcome\n"
+           "  --new-round-after S  end the round S seconds after each welcome, then start the next\n"
+           "  --round-over-for S   keep an ended round over for S seconds before the next one\n"
+           "                       (default 0)\n"
+           "  --winner T           announce team T (0 to 3) as the winner of an ended round\n"
+           "                       (default: the team leading in captures, else a draw)\n"
            "  --drop-every K       lose every K-th snapshot\n"
            "  --swap-pairs         send snapshots in swapped pairs\n"
            "  --bots N             bot cars, 0 to 15 (default 2)\n"

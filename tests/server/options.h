@@ -17,7 +17,10 @@ struct Options {
     bool exit_on_leave = false;     // ...or when its client sends a leave datagram
     std::optional<std::string> reject;  // answer every join with a reject carrying this reason
     bool silent = false;            // answer nothing at all
-    double new_round_after = 0.0;   // s: start a new round this long after each welcome; 0 never
+    double new_round_after = 0.0;   // s: end the round this long after each welcome; 0 never
+    double round_over_for = 0.0;    // s: the ended round stays over this long before the next
+    std::optional<int> winner;      // team announced as the winner of an ended round; none: the
+                                    // team that leads in captures (a draw when none leads alone)
     int drop_every = 0;             // lose every k-th snapshot; 0 none
     bool swap_pairs = false;        // send snapshots in swapped pairs (2, 1, 4, 3, ...)
     int bots = 2;                   // cars besides the player's, 0 to MAX_BOTS

@@ -188,9 +188,10 @@ double positive_fmod(double v, double m) {
 
 // None when fewer than two lines of each direction show.
 std::optional<GridView> grid_view(const Image& image) {
-    // Away from the own car in the middle of the screen.
-    const std::vector<double> columns = grid_lines(image, true, 60, 300, 0, 1280);
-    const std::vector<double> rows = grid_lines(image, false, 720, 1240, 0, 720);
+    // Away from the own car in the middle of the screen, and from the heads-up display: its
+    // score lines, clock and ammunition along the top, its gauges in the lower right.
+    const std::vector<double> columns = grid_lines(image, true, 160, 340, 0, 1280);
+    const std::vector<double> rows = grid_lines(image, false, 300, 760, 0, 720);
     if (columns.size() < 2 || rows.size() < 2) return std::nullopt;
     const double spacing = (columns.back() - columns.front()) / double(columns.size() - 1);
     GridView view;

@@ -91,9 +91,14 @@ protected:
         renderer_.camera.zoom = 0.5f;
         Client::Pcg32 random(1);
         renderer_.step_camera(view_, OWN_ID, 0, WIDTH, HEIGHT, random);
-        return capture_frame([&] {
-            renderer_.paint(view_, OWN_ID, Sim::Config{}, std::nullopt, false, time);
-        });
+        // The map alone: the heads-up display would cover some of the places looked at.
+        return capture_frame([&] { renderer_.paint_map(view_, time); });
+    }
+
+    void SetUp() override {
+        WindowTest::SetUp();
+        // raylib's default font exists only while a window is open.
+        renderer_.font = GetFontDefault();
     }
 
     Client::Renderer renderer_{GetFontDefault()};
