@@ -4,7 +4,7 @@
 // gravity, bounces on its floor until it comes to rest, and is pushed out of any building it
 // flies into. Renderer3D::step_particles runs it over the renderer's particles; no raylib calls.
 // Every particle is tested against every wall: with 2,000 particles and 200 buildings a step
-// takes well under half a millisecond (bench/client), so no spatial index earns its keep.
+// takes about 0.4 ms (bench/client), well inside a frame, so no spatial index earns its keep.
 
 #include "client/render/view3d/renderer3d.h"
 #include "sim/types.h"
