@@ -150,8 +150,49 @@ Sim::GameState large_arena() {
     return view;
 }
 
+// The city at its busiest: 16 cars (one wrecked, one sinking, one protected, one carrying a
+// flag), 20 mines, 20 rockets, 10 crates and flags, around the own car; the frames keep about
+// 2,000 particles alive (some thirty bursts).
+Sim::GameState busy_arena() {
+    Sim::GameState view = large_arena();
+    const Sim::Vec2 own = view.car(OWN_CAR)->pos;
+    view.car(4)->respawn_in = 2.5;
+    view.car(5)->respawn_in = 4;
+    view.car(5)->fell = true;
+    view.car(6)->protect = 1;
+    view.car(7)->carrying = 1;
+    for (int32_t i = 0; i < 20; ++i) {
+        view.mines.push_back({100 + i, i % 4, 2, {own.x + 150 + 40 * i, own.y - 200}, true});
+        view.rockets.push_back(
+            {200 + i, i % 4, 2, {own.x + 200 + 60 * i, own.y + 80 - 8 * i}, {1400, 0}, 0});
+    }
+    for (int32_t i = 0; i < 10; ++i) {
+        view.crates.push_back({300 + i, Sim::CrateItem(i % 4), {own.x + 300 + 90 * i, own.y + 250},
+                               i < 3 ? 150.0 : 0.0, 10.0 * i});
+    }
+    for (int32_t team = 0; team < 4; ++team) {
+        Sim::Flag flag;
+        flag.team = team;
+        flag.home = flag.pos = {own.x + 400 + 200 * team, own.y - 400};
+        if (team == 1) flag.carrier = 7;
+        view.flags.push_back(flag);
+    }
+    return view;
+}
+
+// Tops the renderer's particles up to about 2,000 with bursts around the own car.
+void keep_particles(Client::Renderer3D& view3d, Sim::Vec2 around) {
+    int k = 0;
+    while (view3d.particles.size() < 1950) {
+        view3d.spawn_burst(around.x + 300 + 37 * (k % 20), around.y - 300 + 29 * (k % 21),
+                           {200, 120, 60, 255}, 0);
+        ++k;
+    }
+}
+
 // One displayed frame as the main loop draws it, without a frame-rate target.
-void frames(benchmark::State& state, const Sim::GameState& view, bool chase, bool rasterise) {
+void frames(benchmark::State& state, const Sim::GameState& view, bool chase, bool rasterise,
+            bool particles = false) {
     Window3D* w = window();
     if (w == nullptr) {
         state.SkipWithError("needs an X display (DISPLAY), e.g. Xvfb");
@@ -164,8 +205,10 @@ void frames(benchmark::State& state, const Sim::GameState& view, bool chase, boo
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         if (!chase) w->view3d.intro_start = GetTime();  // hold the intro's first frame
+        if (particles) keep_particles(w->view3d, view.car(OWN_CAR)->pos);
         w->view3d.draw(view, OWN_CAR, config, std::nullopt, false);
     }
+    w->view3d.new_round();
     const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
     state.counters["draw_calls"] = benchmark::Counter(
         double(draw_calls - calls_before), benchmark::Counter::kAvgIterations);
@@ -185,8 +228,13 @@ void BM_View3DFrameLargeArenaOverview(benchmark::State& state) {
     frames(state, large_arena(), false, state.range(0) != 0);
 }
 
+void BM_View3DFrameBusyArenaChase(benchmark::State& state) {
+    frames(state, busy_arena(), true, state.range(0) != 0, true);
+}
+
 BENCHMARK(BM_View3DFrameDefaultArenaChase)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_View3DFrameLargeArenaChase)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_View3DFrameLargeArenaOverview)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_View3DFrameBusyArenaChase)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -36,16 +36,23 @@ Proto::CarState car_at_rest(int32_t id, int32_t team, Sim::Vec2 at, double headi
     return car;
 }
 
+// The circle of bot k (0 for car 2).
+BotRoute circle_route(int k) {
+    BotRoute r;
+    r.car_id = PLAYER_CAR_ID + 1 + k;
+    // Three columns of five circles, 700 apart: no two circles come within a car's reach.
+    r.centre = {3800.0 + (k % 3) * 700.0, 700.0 + (k / 3) * 650.0};
+    return r;
+}
+
+bool parked_ahead(const ArenaLayout& layout, int k) { return k == 0 && layout.bot_ahead > 0.0; }
+
 }  // namespace
 
 std::vector<BotRoute> bot_routes(const ArenaLayout& layout) {
     std::vector<BotRoute> routes;
     for (int k = 0; k < layout.bots; ++k) {
-        BotRoute r;
-        r.car_id = PLAYER_CAR_ID + 1 + k;
-        // Three columns of five circles, 700 apart: no two circles come within a car's reach.
-        r.centre = {3800.0 + (k % 3) * 700.0, 700.0 + (k / 3) * 650.0};
-        routes.push_back(r);
+        if (!parked_ahead(layout, k)) routes.push_back(circle_route(k));
     }
     return routes;
 }
@@ -70,13 +77,17 @@ Proto::Welcome make_welcome(const ArenaLayout& layout, int32_t round) {
         {{1200.0, 3250.0, 300.0, 150.0}, 80.0, false, false},
     };
     w.cars.push_back(car_at_rest(PLAYER_CAR_ID, 0, PLAYER_START, 0.0));
-    int k = 0;
-    for (const BotRoute& r : bot_routes(layout)) {
+    for (int k = 0; k < layout.bots; ++k) {
         const int32_t team = 1 + k % (layout.teams - 1);
+        const BotRoute r = circle_route(k);
+        if (parked_ahead(layout, k)) {
+            const Sim::Vec2 ahead{PLAYER_START.x + layout.bot_ahead, PLAYER_START.y};
+            w.cars.push_back(car_at_rest(r.car_id, team, ahead, 3.141592653589793));
+            continue;
+        }
         // At the westernmost point, facing along the circle as its angle about the centre grows.
         const Sim::Vec2 start{r.centre.x - r.radius, r.centre.y};
         w.cars.push_back(car_at_rest(r.car_id, team, start, -1.5707963267948966));
-        ++k;
     }
     w.round = round;
     return w;

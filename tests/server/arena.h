@@ -30,9 +30,12 @@ struct BotRoute {
 struct ArenaLayout {
     int teams = 2;  // 2 to 4
     int bots = 2;   // 0 to 15
+    // Above 0: bot 1 (car 2) is parked this far east of the player's start, facing it, in the
+    // player's line of fire and in the chase camera's view; it has no route and is never driven.
+    double bot_ahead = 0.0;
 };
 
-// The bots' routes, one per bot, car ids 2 and up.
+// The bots' routes, one per driven bot, car ids 2 and up.
 std::vector<BotRoute> bot_routes(const ArenaLayout& layout);
 
 // The welcome of a round: the arena, the player's car (team 0) and the bots at the start of

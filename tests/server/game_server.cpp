@@ -49,7 +49,7 @@ std::string seconds_text(double s) {
 
 GameServer::GameServer(const Options& options, Time start)
     : options_(options),
-      spec_{options.teams, options.bots},
+      spec_{options.teams, options.bots, options.bot_ahead},
       routes_(bot_routes(spec_)),
       start_(start),
       last_heard_(start),

@@ -504,6 +504,36 @@ TEST(GameServerStats, AskedToItKillsTheFirstBotInPlayForThePlayerEverySoOften) {
     EXPECT_EQ(stats.players.at(0).kills, 2);
 }
 
+TEST(GameServerArena, ABotParkedAheadStandsInTheLineOfFireUntilWrecked) {
+    Options options = quiet_options();
+    options.bots = 2;
+    options.bot_ahead = 700;
+    ServerFixture f(options);
+    f.join();
+    f.update();
+    const Proto::CarState& parked = f.server->welcome().cars.at(1);
+    EXPECT_EQ(parked.id, 2);
+    EXPECT_EQ(parked.x, TestServer::PLAYER_START.x + 700);
+    EXPECT_EQ(parked.y, TestServer::PLAYER_START.y);
+    EXPECT_DOUBLE_EQ(parked.heading, 3.141592653589793) << "facing the player";
+    const Proto::CarState driven = f.server->welcome().cars.at(2);
+
+    // Rockets fired straight ahead (aim 0, the player's heading) wreck it; the other bot drives.
+    for (uint32_t seq = 1; seq <= 60; ++seq) {
+        Proto::InputMessage m = input(seq, 0);
+        m.fire = seq % 5 == 1 && seq <= 10;
+        f.send(m);
+        f.update();
+        const Sim::Car* car = f.server->world().car(2);
+        ASSERT_NE(car, nullptr);
+        if (car->in_play()) {
+            EXPECT_EQ(car->pos, (Sim::Vec2{parked.x, parked.y})) << "never driven, tick " << seq;
+        }
+    }
+    EXPECT_GT(f.server->world().car(2)->respawn_in, 0) << "two direct hits wreck it";
+    EXPECT_NE(f.server->world().car(3)->pos, (Sim::Vec2{driven.x, driven.y}));
+}
+
 TEST(GameServerLife, StopsAtItsLifetimeAfterSilenceAndOnLeaveWhenAsked) {
     Options options = quiet_options();
     options.lifetime = 3.0;

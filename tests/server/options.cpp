@@ -57,6 +57,7 @@ const std::map<std::string, ValueSetter>& value_options() {
         {"--winner", [](Options& o, const std::string& n, const std::string& v) { o.winner = integer_of(n, v, 0, 3); }},
         {"--drop-every", [](Options& o, const std::string& n, const std::string& v) { o.drop_every = integer_of(n, v, 0, 1000000); }},
         {"--bots", [](Options& o, const std::string& n, const std::string& v) { o.bots = integer_of(n, v, 0, MAX_BOTS); }},
+        {"--bot-ahead", [](Options& o, const std::string& n, const std::string& v) { o.bot_ahead = number_of(n, v, 0, 1400); }},
         {"--teams", [](Options& o, const std::string& n, const std::string& v) { o.teams = integer_of(n, v, 2, 4); }},
         {"--crate-every", [](Options& o, const std::string& n, const std::string& v) { o.crate_every = number_of(n, v, 0, 3600); }},
         {"--kill-every", [](Options& o, const std::string& n, const std::string& v) { o.kill_every = number_of(n, v, 0, 3600); }},
@@ -115,6 +116,8 @@ std::string usage_text() {
            "  --swap-pairs         send snapshots in swapped pairs\n"
            "  --bots N             bot cars, 0 to 15 (default 2)\n"
            "  --bots-still         bots stay where they start\n"
+           "  --bot-ahead D        park bot 1 D units east of the player, facing it, never driven;\n"
+           "                       0 to 1400, 0 off (default 0)\n"
            "  --teams N            teams, 2 to 4 (default 2)\n"
            "  --crate-every S      seconds of play between crate drops, 0 none (default 2)\n"
            "  --kill-every S       every S seconds of play the player's car kills the first bot\n"

@@ -25,6 +25,7 @@ struct Options {
     bool swap_pairs = false;        // send snapshots in swapped pairs (2, 1, 4, 3, ...)
     int bots = 2;                   // cars besides the player's, 0 to MAX_BOTS
     bool bots_still = false;        // bots stay where they start instead of driving circles
+    double bot_ahead = 0.0;         // above 0: bot 1 parked this far east of the player, facing it
     int teams = 2;                  // teams with a base and a flag, 2 to 4
     double crate_every = 2.0;       // s of world time between crate drops; 0 none
     double kill_every = 0.0;        // s of world time between kills of a bot by the player; 0 none

@@ -74,7 +74,7 @@ TEST(ServerProgram, RefusesUnknownOptionsAndBadValues) {
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"--colour"}, {"--bots", "16"}, {"--teams"}, {"--lifetime", "x"},
           {"--answer-every", "0"}, {"--idle-exit", "0.05"}, {"--lifetime", "-1"},
-          {"--winner", "4"}, {"--round-over-for", "-1"}}) {
+          {"--winner", "4"}, {"--round-over-for", "-1"}, {"--bot-ahead", "1500"}}) {
         ServerProcess server(KORVANE_TEST_SERVER_PROGRAM, args, 5s);
         EXPECT_EQ(server.port(), 0);
         EXPECT_EQ(server.wait_for_exit(5s), 2) << args[0];

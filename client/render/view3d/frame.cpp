@@ -26,11 +26,10 @@ const Sim::Map& map_of(const Sim::GameState& view) {
 
 void Renderer3D::draw(const Sim::GameState& view, int32_t my_id, const Sim::Config& config,
                       const std::optional<Proto::Stats>& stats, bool show_scoreboard) {
-    begin_frame(map_of(view), view.cars.find(my_id), config);
-
-    // Not built yet, and in this order here: the effects pass (wreck and fall bursts, the
-    // entity caches, bursts and sparkles of vanished entities, blast shake through
-    // add_blast_shake), then the particle step.
+    const Sim::Car* own_car = view.cars.find(my_id);
+    begin_frame(map_of(view), own_car, config);
+    update_effects(view, own_car, config);
+    step_particles(map_of(view), GetFrameTime());
 
     BeginDrawing();
     paint(view, my_id, config, stats, show_scoreboard);
@@ -72,8 +71,12 @@ void Renderer3D::paint(const Sim::GameState& view, int32_t my_id, const Sim::Con
     draw_ramps(map);
     draw_buildings(map, now);
     draw_roofs(map, now);
-    // Not built yet, and in this order here: mines, crates, rockets and flags; the cars with
-    // their carried gems; the particles.
+    draw_mines(view, now);
+    draw_crates(view, config, now);
+    draw_rockets(view, now);
+    draw_flags(view, now);
+    draw_cars(view, config, now, GetFrameTime());
+    draw_particles();
     draw_bases(map);
     EndMode3D();
 

@@ -25,6 +25,7 @@ namespace Client {
 
 class Pcg32;
 class Renderer;
+enum class CarLook;
 
 class Renderer3D {
 public:
@@ -48,6 +49,8 @@ public:
         double takeoff_vz = 0;
         double takeoff_tilt = 0;
         double last_vz = 0;
+
+        friend bool operator==(const Suspension&, const Suspension&) = default;
     };
 
     // One effect particle: a small cube that flies, falls, bounces and shrinks.
@@ -207,6 +210,57 @@ public:
     void draw_buildings(const Sim::Map& map, double now);
     void draw_roofs(const Sim::Map& map, double now);
     void draw_bases(const Sim::Map& map) const;
+
+    // ---- Cars, mines, crates, rockets, flags, effects and particles ---------------------------
+    // (suspension.cpp, car_look.cpp, car_drawing.cpp, entity_look.cpp, entity_drawing.cpp,
+    // effects.cpp, particles.cpp)
+    // The passes draw inside the 3-D mode; `time` is raylib's clock (GetTime) and `dt` the last
+    // frame's duration (GetFrameTime), passed in so that every decision can be tested without a
+    // window.
+
+    // One drawn frame of a car's chassis animation, dt seconds after the previous one: springs
+    // only when dt > 0, the tilt in every call. A hard landing rolls left or right by one draw
+    // from `random`.
+    static void update_suspension(Suspension& susp, const Sim::Car& car, const Sim::Map& map,
+                                  double dt, Pcg32& random);
+
+    // The car pass's decision for one car at raylib time `time`, with the suspension step of a
+    // car shown in play (its entry created zero-filled on the first such frame). A hidden or
+    // sinking car leaves its suspension as it was.
+    CarLook advance_car(const Sim::Car& car, const Sim::Map& map, const Sim::Config& config,
+                        double time, double dt, Pcg32& random);
+    // Every car of the view, in table order, each after advance_car, with the carried gems.
+    void draw_cars(const Sim::GameState& view, const Sim::Config& config, double time, double dt);
+    // One side's running-gear block with its outline and two wheels, in the current car frame.
+    void draw_running_gear(float side, Vector3 fog_point);
+    // One wheel at forward offset x and side offset side.
+    void draw_wheel(float x, float side);
+    // The twelve edges of a box as thin bars, fogged as at fog_point (a world position).
+    void draw_box_outline(Vector3 centre, Vector3 size, Color colour, Vector3 fog_point) const;
+    // Body, turret and barrel; turret_rel is the turret's angle from the heading (radians).
+    void draw_car_body(Color colour, double turret_rel, Vector3 fog_point);
+
+    // The small entities, in the frame's order: mines, crates, rockets, flags.
+    void draw_mines(const Sim::GameState& view, double time);
+    void draw_crates(const Sim::GameState& view, const Sim::Config& config, double time);
+    void draw_rockets(const Sim::GameState& view, double time);
+    void draw_flags(const Sim::GameState& view, double time);
+
+    // The effects pass of a frame: bursts of wrecked and fallen cars, the mine, rocket and crate
+    // caches with the bursts, sparkles and blast shakes of what vanished since the last 3-D
+    // frame. `own_car` is the view's own car, or null.
+    void update_effects(const Sim::GameState& view, const Sim::Car* own_car,
+                        const Sim::Config& config);
+    // Appends one burst of 64 particles thrown up from (x, y) at height floor, which is also the
+    // floor they bounce on; draws from effects_random().
+    void spawn_burst(double x, double y, Color colour, double floor);
+    // Appends the 16 particles of a picked-up crate's sparkle; draws from effects_random().
+    void spawn_sparkle(Sim::Vec2 pos, Color colour, double floor);
+    // Moves every particle by dt seconds (gravity, floor bounce, push-out of the walls of `map`,
+    // damping) and removes those past their life. Does nothing without particles.
+    void step_particles(const Sim::Map& map, double dt);
+    // Every particle as a shrinking, fading cube, unfogged.
+    void draw_particles() const;
 };
 
 }  // namespace Client

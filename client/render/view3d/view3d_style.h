@@ -30,4 +30,7 @@ inline constexpr unsigned char RAMP_BASE_COLOR[3] = {96, 100, 120};
 
 // Up in the 3-D view; every model is drawn rotated about it.
 inline constexpr Vector3 AXIS_Y{0, 1, 0};
+// Forward and sideways in a car's own frame (+x along its heading, +z to its side).
+inline constexpr Vector3 AXIS_X{1, 0, 0};
+inline constexpr Vector3 AXIS_Z{0, 0, 1};
 }  // namespace Client

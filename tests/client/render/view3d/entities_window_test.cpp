@@ -1,0 +1,229 @@
+// The 3-D view's small entities and particles drawn on a real OpenGL 3.3 context (Mesa's software
+// rasteriser under Xvfb), each pass on its own over a black background behind the chase camera of
+// an own car at (1000, 1000) facing east: what shows, where, and in which colour.
+
+#include <raylib.h>
+#include <raymath.h>
+#include <rlgl.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <numbers>
+
+#include "client/render/renderer.h"
+#include "client/render/view3d/camera_motion.h"
+#include "client/render/view3d/entity_look.h"
+#include "client/render/view3d/renderer3d.h"
+#include "client/teams.h"
+#include "tests/client/window_fixture.h"
+
+namespace {
+
+using ClientTest::color_near;
+using ClientTest::describe;
+
+constexpr Color BLACK_BACKGROUND{0, 0, 0, 255};
+// Raylib times: the mines' pulse at its lowest and at its highest; an odd and an even tenth.
+const double PULSE_LOW = 1.5 * std::numbers::pi / Client::MINE_PULSE_RATE;
+const double PULSE_HIGH = 0.5 * std::numbers::pi / Client::MINE_PULSE_RATE;
+constexpr double ODD_TENTH = 100.15;
+constexpr double EVEN_TENTH = 100.25;
+
+class EntitiesWindow : public ClientTest::WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        hud = std::make_unique<Client::Renderer>(GetFontDefault());
+        view3d = std::make_unique<Client::Renderer3D>();
+        view3d->setup(*hud);
+        auto map = std::make_shared<Sim::Map>();
+        map->width = 2000;
+        map->height = 2000;
+        view.map = map;
+        Sim::Car own(1, 0);
+        own.pos = {1000, 1000};
+        view.cars.set(1, own);
+        view3d->intro_start = GetTime() - 100;
+        view3d->begin_frame(*map, view.car(1), config);
+    }
+    void TearDown() override {
+        view3d.reset();
+        hud.reset();
+        WindowTest::TearDown();
+    }
+
+    // One pass inside the 3-D mode with the view's projection, over black.
+    Image frame_of(const std::function<void()>& pass) {
+        return capture_frame([&] {
+            ClearBackground(BLACK_BACKGROUND);
+            BeginMode3D(view3d->camera);
+            rlSetMatrixProjection(MatrixPerspective(Client::CAMERA_FOVY_RADIANS,
+                                                    double(WIDTH) / HEIGHT, Client::NEAR_PLANE,
+                                                    Client::FAR_PLANE));
+            pass();
+            EndMode3D();
+        });
+    }
+
+    Color at(const Image& frame, Vector3 p) const {
+        const Vector2 s = GetWorldToScreenEx(p, view3d->camera, WIDTH, HEIGHT);
+        return pixel(frame, int(s.x), int(s.y));
+    }
+
+    std::unique_ptr<Client::Renderer> hud;
+    std::unique_ptr<Client::Renderer3D> view3d;
+    Sim::GameState view;
+    Sim::Config config;
+};
+
+TEST_F(EntitiesWindow, MineLightsPulseInTheirTeamColour) {
+    view.mines.push_back({7, 0, 1, {1100, 1000}, true});
+    view.mines.push_back({8, 1, 1, {1100, 1040}, false});
+    const Vector3 light0{1100, 5, 1000}, light1{1100, 5, 1040};
+    struct Case {
+        double time;
+        Color blue, orange;
+    };
+    const Case cases[] = {
+        {PULSE_LOW, {25, 47, 63, 255}, {58, 37, 13, 255}},
+        {PULSE_HIGH, Client::team_color(0), Client::team_color(1)},
+    };
+    for (const Case& c : cases) {
+        Image frame = frame_of([&] { view3d->draw_mines(view, c.time); });
+        EXPECT_TRUE(color_near(at(frame, light0), c.blue, 2)) << c.time;
+        EXPECT_TRUE(color_near(at(frame, light1), c.orange, 2)) << c.time;
+        // The puck under the light, lit grey, on the ground beside it.
+        const Color puck = at(frame, {1100, 2, 1007});
+        EXPECT_FALSE(color_near(puck, BLACK_BACKGROUND, 10)) << describe(puck);
+        UnloadImage(frame);
+    }
+}
+
+TEST_F(EntitiesWindow, OldCratesBlinkAndFallingOnesMarkWhereTheyLand) {
+    Sim::Crate landed{3, Sim::CrateItem::Health, {1150, 980}, 0, 60.0};
+    Sim::Crate falling{4, Sim::CrateItem::Mines, {1150, 1040}, 100, 0};
+    view.crates = {landed, falling};
+    const Color health = Client::crate_item_color(Sim::CrateItem::Health);
+    const Color mines = Client::crate_item_color(Sim::CrateItem::Mines);
+    // The top of the lid plate at the box's axis, which the spin does not move.
+    auto lid = [](const Sim::Crate& crate, double time) {
+        return Vector3{float(crate.pos.x), float(Client::crate_centre_height(crate, time) + 17),
+                       float(crate.pos.y)};
+    };
+    for (const double time : {ODD_TENTH, EVEN_TENTH}) {
+        Image frame = frame_of([&] { view3d->draw_crates(view, config, time); });
+        const bool shown = time == EVEN_TENTH;
+        EXPECT_EQ(color_near(at(frame, lid(landed, time)), health, 3), shown)
+            << time << ": " << describe(at(frame, lid(landed, time)));
+        EXPECT_TRUE(color_near(at(frame, lid(falling, time)), mines, 3)) << "a young crate never blinks";
+        // The marker on the ground: the item colour at alpha 76 over black.
+        const Color marker = at(frame, {1150, 1, 1040});
+        EXPECT_TRUE(color_near(marker, {70, 61, 20, 255}, 3)) << describe(marker);
+        EXPECT_TRUE(color_near(at(frame, {1150, 1, 980}), BLACK_BACKGROUND, 0)) << "landed: none";
+        UnloadImage(frame);
+    }
+}
+
+TEST_F(EntitiesWindow, RocketsGlowUntilTheyFadeOut) {
+    view.rockets.push_back({5, 0, 1, {1150, 1000}, {1400, 0}, 0});
+    view.rockets.push_back({6, 0, 1, {1150, 1060}, {0, -1400}, 1.0});
+    Image frame = frame_of([&] { view3d->draw_rockets(view, 10); });
+    const Color core = at(frame, {1150, float(Client::ROCKET_HEIGHT), 1000});
+    EXPECT_GE(core.r, 250) << describe(core);
+    EXPECT_GE(core.g, 225) << describe(core);
+    EXPECT_GE(core.b, 170) << describe(core);
+    EXPECT_TRUE(color_near(at(frame, {1150, float(Client::ROCKET_HEIGHT), 1060}), BLACK_BACKGROUND))
+        << "faded out";
+    UnloadImage(frame);
+}
+
+TEST_F(EntitiesWindow, FlagsShowTheirPadAtHomeAndTheirGemUnlessCarried) {
+    Sim::Flag standing;
+    standing.team = 1;
+    standing.home = standing.pos = {1200, 950};
+    Sim::Flag carried;
+    carried.team = 0;
+    carried.home = {1200, 1050};
+    carried.pos = {1150, 1050};
+    carried.at_home = false;
+    carried.carrier = 1;
+    view.flags = {standing, carried};
+    const double time = std::numbers::pi / 4.4;  // the gems at the top of their bob
+    Image frame = frame_of([&] { view3d->draw_flags(view, time); });
+    // Pads: the team colour over black at alpha 90, lit by the shader.
+    for (const auto& [home, team] : {std::pair{Vector3{1200, 4, 950}, 1}, {Vector3{1200, 4, 1050}, 0}}) {
+        const Color pad = at(frame, home);
+        const Color colour = Client::team_color(team);
+        EXPECT_FALSE(color_near(pad, BLACK_BACKGROUND, 8)) << team;
+        EXPECT_EQ(pad.r > pad.b, colour.r > colour.b) << describe(pad);
+    }
+    const Color gem = at(frame, {1200, 50 + 5 - 4, 950});
+    EXPECT_FALSE(color_near(gem, BLACK_BACKGROUND, 30)) << "standing gem " << describe(gem);
+    EXPECT_TRUE(color_near(at(frame, {1150, 50 + 5 - 4, 1050}), BLACK_BACKGROUND))
+        << "a carried flag's gem is over its carrier";
+    UnloadImage(frame);
+}
+
+TEST_F(EntitiesWindow, CarsShowInPlaySinkWhenFallenAndVanishWhenWrecked) {
+    Sim::Car in_play(2, 1);
+    in_play.pos = {1250, 940};
+    in_play.carrying = 0;  // the blue flag over an orange car
+    Sim::Car wrecked(3, 1);
+    wrecked.pos = {1250, 1060};
+    wrecked.respawn_in = 2.5;
+    Sim::Car sinking(4, 2);
+    sinking.pos = {1400, 1000};
+    sinking.fell = true;
+    sinking.respawn_in = 4.0;  // one second into its fall: 350 down
+    for (const Sim::Car& car : {in_play, wrecked, sinking}) view.cars.set(car.id, car);
+    const double time = std::numbers::pi / 4.4;  // the gem at the top of its bob
+    Image frame = frame_of([&] { view3d->draw_cars(view, config, time, 1.0 / 60); });
+
+    // The orange body's face toward the camera, and the blue gem 30 over the turret's top.
+    const Color body = at(frame, {1250 - 44, 21, 940});
+    EXPECT_TRUE(body.r > body.g + 20 && body.g > body.b + 20) << describe(body);
+    // Its facets glint white where the sun catches them; the others show the blue.
+    const Vector2 gem = GetWorldToScreenEx({1250, 47 + 30 + 5, 940}, view3d->camera, WIDTH, HEIGHT);
+    int blue = 0;
+    for (int y = int(gem.y) - 6; y <= int(gem.y) + 6; ++y) {
+        for (int x = int(gem.x) - 10; x <= int(gem.x) + 10; ++x) {
+            const Color c = pixel(frame, x, y);
+            if (c.b > c.r + 30 && c.b > 60) ++blue;
+        }
+    }
+    EXPECT_GE(blue, 10);
+    EXPECT_TRUE(view3d->suspensions.contains(2));
+
+    EXPECT_TRUE(color_near(at(frame, {1250, 21, 1060}), BLACK_BACKGROUND)) << "wrecked";
+    EXPECT_FALSE(view3d->suspensions.contains(3));
+
+    // The fallen car tumbles 350 below the ground, not on it.
+    EXPECT_TRUE(color_near(at(frame, {1400, 21, 1000}), BLACK_BACKGROUND));
+    EXPECT_FALSE(color_near(at(frame, {1400, -350 + 23.5f, 1000}), BLACK_BACKGROUND, 10));
+    EXPECT_FALSE(view3d->suspensions.contains(4));
+    UnloadImage(frame);
+}
+
+TEST_F(EntitiesWindow, ParticlesAreUnlitCubesThatFade) {
+    Client::Renderer3D::Particle young;
+    young.pos = {1100, 980};
+    young.z = 10;
+    young.size = 7;
+    young.life = 2;
+    young.color = {255, 203, 0, 255};
+    Client::Renderer3D::Particle old = young;
+    old.pos = {1100, 1020};
+    old.age = 1;  // half its life: half its size, alpha 127
+    view3d->particles = {young, old};
+    Image frame = frame_of([&] { view3d->draw_particles(); });
+    EXPECT_TRUE(color_near(at(frame, {1100, 13.5f, 980}), young.color, 1));
+    EXPECT_TRUE(color_near(at(frame, {1100, 13.5f, 1020}), {127, 101, 0, 255}, 2))
+        << describe(at(frame, {1100, 13.5f, 1020}));
+    UnloadImage(frame);
+}
+
+}  // namespace
