@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "client/render/effects_random.h"
+#include "client/render/view3d/car_look.h"
 #include "client/render/view3d/renderer3d.h"
 #include "sim/geometry.h"
 
@@ -14,8 +15,6 @@ namespace Client {
 
 namespace {
 
-// Fall speed of a car off the arena's edge: it drops 350 t² in t seconds.
-constexpr double FALL_DROP = 350;
 // Above the ground by more than this, the own car is in the air.
 constexpr double AIRBORNE_CLEARANCE = 1;
 // Below this the row of the horizon is far above any screen; the same bound the other way.
@@ -128,7 +127,7 @@ void Renderer3D::update_camera(const Sim::Map& map, const Sim::Car* own_car,
             const double t = std::min(config.fall_duration,
                                       config.fall_duration + config.fall_respawn_delay -
                                           car.respawn_in);
-            fz = car.z - FALL_DROP * t * t;
+            fz = car.z - FALL_SINK * t * t;  // the drawn car's sink, so it stays in view
             airborne = false;
         } else {
             fz = car.z;

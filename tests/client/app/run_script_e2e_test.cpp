@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -67,6 +68,13 @@ protected:
         const fs::path build = fs::path(KORVANE_CLIENT_PROGRAM).parent_path().parent_path();
         env.push_back("KORVANE_BUILD_DIR=" + build.string());
         env.push_back("KORVANE_NO_BUILD=1");
+        // A sanitizer build would turn the crash test's signal into a report and exit status 1
+        // of its own; the script must see the signal's own end.
+        const auto asan = std::find_if(env.begin(), env.end(), [](const std::string& v) {
+            return v.starts_with("ASAN_OPTIONS=");
+        });
+        if (asan != env.end()) *asan += ":handle_segv=0";
+        else env.push_back("ASAN_OPTIONS=handle_segv=0");
         const std::string script = std::string(KORVANE_SOURCE_DIR) + "/scripts/run.sh";
         return std::make_unique<ChildProcess>(std::vector<std::string>{"/bin/bash", script}, env,
                                               output_path());
