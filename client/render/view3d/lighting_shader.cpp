@@ -65,10 +65,10 @@ void main()
         vec3 albedo = colDiffuse.rgb * fragColor.rgb;
         vec3 V = normalize(camPos - fragPosition);
         vec3 H = normalize(L + V);
-        float spec = pow(max(dot(n, H), 0.0), 48.0);
+        float specular = pow(max(dot(n, H), 0.0), 48.0);
         float fres = pow(1.0 - max(dot(n, V), 0.0), 3.0);
-        colour = albedo * light + sunColor * (1.6 * spec + 0.6 * fres);
-        alpha = clamp(colDiffuse.a * fragColor.a + 0.8 * spec + 0.3 * fres, 0.0, 1.0);
+        colour = albedo * light + sunColor * (1.6 * specular + 0.6 * fres);
+        alpha = clamp(colDiffuse.a * fragColor.a + 0.8 * specular + 0.3 * fres, 0.0, 1.0);
     } else {
         vec3 rel = fragPosition - uvOrigin;
         vec4 base;

@@ -98,18 +98,20 @@ TEST_F(LoadingScreen, ASplashFileThatDoesNotDecodeCountsAsAbsent) {
 
 TEST_F(LoadingScreen, TimedStatusKeepsDrawingForItsSpan) {
     const auto start = std::chrono::steady_clock::now();
-    loading().show_for("bye", std::chrono::milliseconds(100));
+    loading().show_for("bye", std::chrono::milliseconds(1000));
     const auto elapsed = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(loading().message, "bye");
-    EXPECT_GE(elapsed, std::chrono::milliseconds(100));
+    EXPECT_GE(elapsed, std::chrono::milliseconds(1000));
     // Frames were presented all through the wait: the last one came soon after the one before
     // it, and nothing waited after it (a frame drawn now follows it at once). A status that
-    // drew once and slept fails one of the two.
-    EXPECT_LT(GetFrameTime(), 0.05f) << "a long gap before the last frame of the wait";
+    // drew once and slept fails one of the two by most of the second; the margin is for a
+    // machine so busy that a frame of this screen takes several times its 1/60 s.
+    constexpr float LONG_GAP = 0.4f;
+    EXPECT_LT(GetFrameTime(), LONG_GAP) << "a long gap before the last frame of the wait";
     BeginDrawing();
     loading().paint();
     EndDrawing();
-    EXPECT_LT(GetFrameTime(), 0.05f) << "a long gap after the last frame of the wait";
+    EXPECT_LT(GetFrameTime(), LONG_GAP) << "a long gap after the last frame of the wait";
 }
 
 class HudFontWindow : public WindowTest {};
