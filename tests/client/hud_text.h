@@ -63,4 +63,11 @@ private:
     int count_ = 0;
 };
 
+// Whether text pixels `ink` wide can be a text of that measured width: the ink is narrower than
+// the advance by its first glyph's left and its last glyph's right bearing, a few pixels at the
+// sizes drawn.
+inline bool ink_fits(double ink, double measured) {
+    return ink <= measured + 1 && ink >= measured - 9;
+}
+
 }  // namespace ClientTest

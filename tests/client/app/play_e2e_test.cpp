@@ -26,8 +26,7 @@
 #include "client/teams.h"
 #include "tests/client/datagram_log.h"
 #include "tests/client/hud_text.h"
-#include "tests/client/program_fixture.h"
-#include "tests/server/server_process.h"
+#include "tests/client/play_fixture.h"
 
 namespace ClientTest {
 namespace {
@@ -36,69 +35,10 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using SteadyClock = std::chrono::steady_clock;
 
-using Log = std::vector<LoggedDatagram>;
-
-class PlayProgram : public ClientProgram {
+class PlayProgram : public ProgramInPlay {
 protected:
-    void TearDown() override {
-        program_.reset();
-        server_.reset();
-    }
-
-    // Starts the test server with a datagram log, on top of the test's own options.
-    void start_server(std::vector<std::string> options) {
-        options.insert(options.end(), {"--lifetime", "150", "--idle-exit", "30", "--datagram-log",
-                                       log_path().string()});
-        server_ = std::make_unique<TestServer::ServerProcess>(KORVANE_TEST_SERVER_PROGRAM, options);
-        ASSERT_GT(server_->port(), 0) << "the server printed: " << server_->first_line();
-    }
-
-    void start_program(const PrivateDisplay& display) {
-        program_ = start({"127.0.0.1:" + std::to_string(server_->port())}, display.name());
-    }
-
-    fs::path log_path() const { return dir_.path() / "datagrams.txt"; }
-    Log log() const { return read_datagram_log(log_path()); }
-
-    // Polls the server's log until the condition holds; false when it did not within the time.
-    bool wait_for_log(const std::function<bool(const Log&)>& condition,
-                      std::chrono::milliseconds timeout = 20s) {
-        const auto deadline = SteadyClock::now() + timeout;
-        while (SteadyClock::now() < deadline) {
-            if (condition(log())) return true;
-            std::this_thread::sleep_for(20ms);
-        }
-        return condition(log());
-    }
-
-    static std::size_t input_count(const Log& log) { return inputs_of(log).size(); }
-
-    // Waits until the program sends inputs, that is, plays.
-    bool wait_for_play(std::size_t inputs = 10) {
-        return wait_for_log([&](const Log& l) { return input_count(l) >= inputs; });
-    }
-
-    // From start-up to play: the saved nickname, Enter on the nickname screen, inputs arriving.
-    void start_playing(const PrivateDisplay& display) {
-        write_file(nick_path(), "Tester");
-        start_program(display);
-        wait_for_nick_screen(display, *program_);
-        press(display, "Return");
-        ASSERT_TRUE(wait_for_play()) << "no inputs; program output:\n" << output();
-    }
-
-    // Polls screenshots until the condition holds for one; that screenshot, or none.
-    std::optional<Screenshot> wait_for_screen(const PrivateDisplay& display,
-                                              const std::function<bool(Screenshot&)>& condition,
-                                              std::chrono::milliseconds timeout = 20s) {
-        const auto deadline = SteadyClock::now() + timeout;
-        while (SteadyClock::now() < deadline) {
-            Screenshot shot = display.screenshot();
-            if (condition(shot)) return shot;
-            std::this_thread::sleep_for(30ms);
-        }
-        return std::nullopt;
-    }
+    // Its longest test plays for a minute.
+    PlayProgram() : ProgramInPlay({.lifetime = 150, .idle_exit = 30}) {}
 
     // The wait status of the program once it ended within the time.
     std::optional<int> wait_for_exit(std::chrono::milliseconds timeout) {
@@ -137,16 +77,9 @@ protected:
                ink_fits(status->width, text_.width(message, STATUS_SIZE));
     }
 
-    // The ink of a text is narrower than its measured advance by its first glyph's left and its
-    // last glyph's right bearing: a few pixels at these sizes.
-    static bool ink_fits(double ink, double measured) {
-        return ink <= measured + 1 && ink >= measured - 9;
-    }
     static constexpr int STATUS_SIZE = 32;
 
     HudTextMetrics text_;
-    std::unique_ptr<TestServer::ServerProcess> server_;
-    std::unique_ptr<ChildProcess> program_;
 };
 
 // The map's floor grid as a screenshot shows it: where the camera, and so the own car, stands

@@ -18,8 +18,7 @@
 #include "proto/input_message.h"
 #include "tests/client/audio/pulse_server.h"
 #include "tests/client/datagram_log.h"
-#include "tests/client/program_fixture.h"
-#include "tests/server/server_process.h"
+#include "tests/client/play_fixture.h"
 
 namespace ClientTest {
 namespace {
@@ -27,43 +26,9 @@ namespace {
 using namespace std::chrono_literals;
 using SteadyClock = std::chrono::steady_clock;
 
-class SoundProgram : public ClientProgram {
+class SoundProgram : public ProgramInPlay {
 protected:
-    void TearDown() override {
-        program_.reset();
-        server_.reset();
-    }
-
-    void start_server(std::vector<std::string> options = {}) {
-        options.insert(options.end(), {"--lifetime", "90", "--idle-exit", "20", "--datagram-log",
-                                       (dir_.path() / "datagrams.txt").string()});
-        server_ = std::make_unique<TestServer::ServerProcess>(KORVANE_TEST_SERVER_PROGRAM, options);
-        ASSERT_GT(server_->port(), 0) << "the server printed: " << server_->first_line();
-    }
-
-    std::vector<LoggedInput> inputs() const {
-        return inputs_of(read_datagram_log(dir_.path() / "datagrams.txt"));
-    }
-
-    bool wait_for_inputs(const std::function<bool(const std::vector<LoggedInput>&)>& condition,
-                         std::chrono::milliseconds timeout = 20s) {
-        const auto deadline = SteadyClock::now() + timeout;
-        while (SteadyClock::now() < deadline) {
-            if (condition(inputs())) return true;
-            std::this_thread::sleep_for(20ms);
-        }
-        return false;
-    }
-
-    // From start-up to play: the saved nickname, Enter on the nickname screen, inputs arriving.
-    void start_playing(const PrivateDisplay& display) {
-        write_file(nick_path(), "Tester");
-        program_ = start({"127.0.0.1:" + std::to_string(server_->port())}, display.name());
-        wait_for_nick_screen(display, *program_);
-        press(display, "Return");
-        ASSERT_TRUE(wait_for_inputs([](const auto& in) { return in.size() >= 10; }))
-            << "no inputs; program output:\n" << output();
-    }
+    SoundProgram() : ProgramInPlay({.lifetime = 90, .idle_exit = 20}) {}
 
     // Left clicks, each held long enough for a frame to see it; waits until the server has
     // received a fire bit for each.
@@ -71,7 +36,8 @@ protected:
         for (int i = 0; i < rockets; ++i) {
             xdotool(display, {"mousedown", "1", "sleep", "0.2", "mouseup", "1", "sleep", "0.5"});
         }
-        EXPECT_TRUE(wait_for_inputs([&](const auto& in) {
+        EXPECT_TRUE(wait_for_log([&](const Log& datagrams) {
+            const std::vector<LoggedInput> in = inputs_of(datagrams);
             return std::count_if(in.begin(), in.end(), [](const LoggedInput& i) {
                        return i.has(Proto::InputButton::FIRE);
                    }) >= rockets;
@@ -86,9 +52,6 @@ protected:
         // Audio, present or absent, says nothing.
         EXPECT_EQ(output(), "");
     }
-
-    std::unique_ptr<TestServer::ServerProcess> server_;
-    std::unique_ptr<ChildProcess> program_;
 };
 
 // How high the sound's frequencies lie: the RMS of the first difference over the RMS of the

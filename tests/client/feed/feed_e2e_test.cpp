@@ -14,10 +14,8 @@
 #include "client/constants.h"
 #include "client/render/hud/hud_panels.h"
 #include "client/teams.h"
-#include "tests/client/datagram_log.h"
 #include "tests/client/hud_text.h"
-#include "tests/client/program_fixture.h"
-#include "tests/server/server_process.h"
+#include "tests/client/play_fixture.h"
 
 namespace ClientTest {
 namespace {
@@ -29,34 +27,17 @@ using SteadyClock = std::chrono::steady_clock;
 // upward from 24 pixels above the bottom edge), from x 38 within a third of the width.
 constexpr Rectangle NEWEST_LOG_LINE{30, 640, 1280 / 3.0f, 40};
 
-class FeedInPlay : public ClientProgram {
+class FeedInPlay : public ProgramInPlay {
 protected:
-    void TearDown() override {
-        program_.reset();
-        server_.reset();
-    }
-
-    std::size_t inputs() const {
-        return inputs_of(read_datagram_log(dir_.path() / "datagrams.txt")).size();
-    }
-
-    std::unique_ptr<TestServer::ServerProcess> server_;
-    std::unique_ptr<ChildProcess> program_;
+    FeedInPlay() : ProgramInPlay({.lifetime = 60, .idle_exit = 20}) {}
 };
 
 TEST_F(FeedInPlay, AKillFromTheServerShowsAsALineInTheTeamsColours) {
     // The player's car (team 0) kills the one bot (team 1) every two seconds of play.
-    server_ = std::make_unique<TestServer::ServerProcess>(
-        KORVANE_TEST_SERVER_PROGRAM,
-        std::vector<std::string>{"--lifetime", "60", "--idle-exit", "20", "--bots", "1",
-                                 "--kill-every", "2", "--datagram-log",
-                                 (dir_.path() / "datagrams.txt").string()});
-    ASSERT_GT(server_->port(), 0) << "the server printed: " << server_->first_line();
+    start_server({"--bots", "1", "--kill-every", "2"});
+    if (HasFatalFailure()) return;
     PrivateDisplay display(dir_.path());
-    write_file(nick_path(), "Tester");
-    program_ = start({"127.0.0.1:" + std::to_string(server_->port())}, display.name());
-    wait_for_nick_screen(display, *program_);
-    press(display, "Return");
+    join_as_tester(display);
 
     const Color actor = Client::team_color(0), victim = Client::team_color(1);
     const auto line_parts = [&](Screenshot& shot) {
@@ -67,10 +48,7 @@ TEST_F(FeedInPlay, AKillFromTheServerShowsAsALineInTheTeamsColours) {
             bounds_of(image, NEWEST_LOG_LINE, victim, TEXT_TOLERANCE)};
     };
     // In play before the first kill: nothing of those colours where the line will be.
-    const auto deadline = SteadyClock::now() + 20s;
-    while (SteadyClock::now() < deadline && inputs() < 5) {
-        std::this_thread::sleep_for(20ms);
-    }
+    wait_for_play(5);
     Screenshot before = display.screenshot();
     const auto empty = line_parts(before);
     EXPECT_FALSE(empty[0] || empty[1] || empty[2]) << "the log's place is not clear in play";
@@ -87,20 +65,17 @@ TEST_F(FeedInPlay, AKillFromTheServerShowsAsALineInTheTeamsColours) {
     // "Tester" in the player's team colour, " killed " in the text colour, "Bot 1" in the
     // victim's: the nicknames the roster gave, left to right from the log's margin.
     HudTextMetrics text;
-    const auto fits = [](double ink, double measured) {
-        return ink <= measured + 1 && ink >= measured - 9;
-    };
     EXPECT_NEAR(nick.x, 38, 4);
-    EXPECT_TRUE(fits(nick.width, text.width("Tester", Client::LOG_TEXT_SIZE,
-                                            Client::LOG_TEXT_SPACING)))
+    EXPECT_TRUE(ink_fits(nick.width, text.width("Tester", Client::LOG_TEXT_SIZE,
+                                                Client::LOG_TEXT_SPACING)))
         << nick.width;
     EXPECT_LT(nick.x + nick.width, words.x);
-    EXPECT_TRUE(fits(words.width, text.width("killed", Client::LOG_TEXT_SIZE,
-                                             Client::LOG_TEXT_SPACING)))
+    EXPECT_TRUE(ink_fits(words.width, text.width("killed", Client::LOG_TEXT_SIZE,
+                                                 Client::LOG_TEXT_SPACING)))
         << words.width;
     EXPECT_LT(words.x + words.width, bot.x);
-    EXPECT_TRUE(fits(bot.width, text.width("Bot 1", Client::LOG_TEXT_SIZE,
-                                           Client::LOG_TEXT_SPACING)))
+    EXPECT_TRUE(ink_fits(bot.width, text.width("Bot 1", Client::LOG_TEXT_SIZE,
+                                               Client::LOG_TEXT_SPACING)))
         << bot.width;
     EXPECT_TRUE(program_->running()) << output();
 }

@@ -17,10 +17,8 @@
 #include "client/render/hud/hud_style.h"
 #include "client/render/map_style.h"
 #include "client/teams.h"
-#include "tests/client/datagram_log.h"
 #include "tests/client/hud_text.h"
-#include "tests/client/program_fixture.h"
-#include "tests/server/server_process.h"
+#include "tests/client/play_fixture.h"
 
 namespace ClientTest {
 namespace {
@@ -28,47 +26,8 @@ namespace {
 using namespace std::chrono_literals;
 using SteadyClock = std::chrono::steady_clock;
 
-class HudInPlay : public ClientProgram {
+class HudInPlay : public ProgramInPlay {
 protected:
-    void TearDown() override {
-        program_.reset();
-        server_.reset();
-    }
-
-    void start_server(std::vector<std::string> options) {
-        options.insert(options.end(), {"--lifetime", "120", "--idle-exit", "20", "--datagram-log",
-                                       (dir_.path() / "datagrams.txt").string()});
-        server_ = std::make_unique<TestServer::ServerProcess>(KORVANE_TEST_SERVER_PROGRAM, options);
-        ASSERT_GT(server_->port(), 0) << "the server printed: " << server_->first_line();
-    }
-
-    // Start-up with the saved nickname "Tester", Enter, and play: inputs reach the server.
-    void start_playing(const PrivateDisplay& display) {
-        write_file(nick_path(), "Tester");
-        program_ = start({"127.0.0.1:" + std::to_string(server_->port())}, display.name());
-        wait_for_nick_screen(display, *program_);
-        press(display, "Return");
-        const auto deadline = SteadyClock::now() + 20s;
-        while (SteadyClock::now() < deadline &&
-               inputs_of(read_datagram_log(dir_.path() / "datagrams.txt")).size() < 10) {
-            std::this_thread::sleep_for(50ms);
-        }
-        ASSERT_GE(inputs_of(read_datagram_log(dir_.path() / "datagrams.txt")).size(), 10u)
-            << "no inputs; program output:\n" << output();
-    }
-
-    std::optional<Screenshot> wait_for_screen(const PrivateDisplay& display,
-                                              const std::function<bool(Screenshot&)>& condition,
-                                              std::chrono::milliseconds timeout = 10s) {
-        const auto deadline = SteadyClock::now() + timeout;
-        while (SteadyClock::now() < deadline) {
-            Screenshot shot = display.screenshot();
-            if (condition(shot)) return shot;
-            std::this_thread::sleep_for(30ms);
-        }
-        return std::nullopt;
-    }
-
     // With KORVANE_SCREENSHOT_DIR set, the screenshot is kept there as a PNG for a look by eye.
     static void keep(Screenshot& shot, const std::string& what) {
         const char* dir = std::getenv("KORVANE_SCREENSHOT_DIR");
@@ -77,12 +36,6 @@ protected:
         std::filesystem::create_directories(dir);
         const std::string name = std::string("HudInPlay.") + info->name() + "-" + what + ".png";
         ExportImage(as_image(shot), (std::filesystem::path(dir) / name).string().c_str());
-    }
-
-    // The ink of a text is narrower than its measured advance by its first glyph's left and its
-    // last glyph's right bearing: a few pixels at these sizes.
-    static bool ink_fits(double ink, double measured) {
-        return ink <= measured + 1 && ink >= measured - 9;
     }
 
     // Opaque text of that colour within the area.
@@ -97,8 +50,6 @@ protected:
     }
 
     HudTextMetrics text_;
-    std::unique_ptr<TestServer::ServerProcess> server_;
-    std::unique_ptr<ChildProcess> program_;
 };
 
 TEST_F(HudInPlay, ScoreLinesAndGaugesShowInPlay) {
@@ -114,7 +65,7 @@ TEST_F(HudInPlay, ScoreLinesAndGaugesShowInPlay) {
         const auto orange = text_in(s, {16, 63, 400, 42}, Client::team_color(1));
         return blue && orange && colors_close(GetImageColor(as_image(s), 1236, 500), GREEN, 2);
     };
-    auto shot = wait_for_screen(display, hud_shown);
+    auto shot = wait_for_screen(display, hud_shown, 10s);
     ASSERT_TRUE(shot.has_value()) << "no score lines and gauges; output:\n" << output();
     keep(*shot, "play");
     const auto blue = *text_in(*shot, {16, 12, 400, 42}, Client::team_color(0));

@@ -18,8 +18,7 @@
 #include "client/render/view3d/effects.h"
 #include "client/render/view3d/entity_look.h"
 #include "client/teams.h"
-#include "tests/client/program_fixture.h"
-#include "tests/server/server_process.h"
+#include "tests/client/play_fixture.h"
 
 namespace ClientTest {
 namespace {
@@ -28,25 +27,9 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using SteadyClock = std::chrono::steady_clock;
 
-class ViewEntities : public ClientProgram {
+class ViewEntities : public ProgramInPlay {
 protected:
-    void TearDown() override {
-        program_.reset();
-        server_.reset();
-    }
-
-    void start_server(std::vector<std::string> options) {
-        options.insert(options.end(), {"--lifetime", "120", "--idle-exit", "30"});
-        server_ = std::make_unique<TestServer::ServerProcess>(KORVANE_TEST_SERVER_PROGRAM, options);
-        ASSERT_GT(server_->port(), 0) << "the server printed: " << server_->first_line();
-    }
-
-    void start_playing(const PrivateDisplay& display) {
-        write_file(nick_path(), "Tester");
-        program_ = start({"127.0.0.1:" + std::to_string(server_->port())}, display.name());
-        wait_for_nick_screen(display, *program_);
-        press(display, "Return");
-    }
+    ViewEntities() : ProgramInPlay({.lifetime = 120, .idle_exit = 30, .datagram_log = false}) {}
 
     // Holds the left mouse button for a few frames: one rocket.
     void fire(const PrivateDisplay& display) {
@@ -60,21 +43,6 @@ protected:
         const fs::path folder = keep ? fs::path(keep) : dir_.path();
         ExportImage(as_image(shot), (folder / (name + ".png")).c_str());
     }
-
-    std::optional<Screenshot> wait_for_screen(const PrivateDisplay& display,
-                                              const std::function<bool(Screenshot&)>& condition,
-                                              std::chrono::milliseconds timeout) {
-        const auto deadline = SteadyClock::now() + timeout;
-        while (SteadyClock::now() < deadline) {
-            Screenshot shot = display.screenshot();
-            if (condition(shot)) return shot;
-            std::this_thread::sleep_for(20ms);
-        }
-        return std::nullopt;
-    }
-
-    std::unique_ptr<TestServer::ServerProcess> server_;
-    std::unique_ptr<ChildProcess> program_;
 };
 
 // The chase camera behind the own car at rest at the player's start (1500, 2000), facing east
