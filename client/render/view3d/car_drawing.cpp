@@ -111,7 +111,7 @@ void Renderer3D::draw_cars(const Sim::GameState& view, const Sim::Config& config
     // A state without an arena is never one of play: nothing to draw or remember.
     if (!view.map) return;
     const Sim::Map& map = *view.map;
-    for (const auto& [id, car] : view.cars) {
+    for (const auto& [key, car] : view.cars) {
         const CarLook look = advance_car(car, map, config, time, dt, effects_random());
         if (look == CarLook::Hidden) continue;
         const Color colour = team_color(car.team);
@@ -135,7 +135,7 @@ void Renderer3D::draw_cars(const Sim::GameState& view, const Sim::Config& config
             continue;
         }
 
-        const Suspension& susp = *suspensions.find(id);
+        const Suspension& susp = *suspensions.find(car.id);
         const Vector3 fog_point = point(car.pos.x, car.z, car.pos.y);
         rlPushMatrix();
         rlTranslatef(float(car.pos.x), float(car.z), float(car.pos.y));

@@ -256,8 +256,9 @@ public:
     void spawn_burst(double x, double y, Color colour, double floor);
     // Appends the 16 particles of a picked-up crate's sparkle; draws from effects_random().
     void spawn_sparkle(Sim::Vec2 pos, Color colour, double floor);
-    // Moves every particle by dt seconds (gravity, floor bounce, push-out of the walls of `map`,
-    // damping) and removes those past their life. Does nothing without particles.
+    // Moves every particle by dt seconds (ageing, flight, damping, push-out of the walls of
+    // `map`, gravity, floor bounce) and removes those past their life. Does nothing without
+    // particles.
     void step_particles(const Sim::Map& map, double dt);
     // Every particle as a shrinking, fading cube, unfogged.
     void draw_particles() const;
