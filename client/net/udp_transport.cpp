@@ -71,8 +71,8 @@ std::vector<Proto::Datagram> UdpTransport::receive_all() {
     using Clock = std::chrono::steady_clock;
     std::vector<Proto::Datagram> received;
     if (socket_ < 0) return received;
-    // The queue must stay empty for RECV_TIMEOUT_NS after the start or the last datagram.
-    auto deadline = Clock::now() + std::chrono::nanoseconds(RECV_TIMEOUT_NS);
+    // The queue must stay empty for RECV_TIMEOUT after the start or the last datagram.
+    auto deadline = Clock::now() + RECV_TIMEOUT;
     for (;;) {
         // MSG_TRUNC makes the kernel report the datagram's real length, so an over-long one is
         // recognised; it is consumed and lost, and it ends this drain like any receive failure.
@@ -80,7 +80,7 @@ std::vector<Proto::Datagram> UdpTransport::receive_all() {
         if (n >= 0) {
             if (static_cast<std::size_t>(n) > buffer_.size()) break;
             received.emplace_back(buffer_.begin(), buffer_.begin() + n);
-            deadline = Clock::now() + std::chrono::nanoseconds(RECV_TIMEOUT_NS);
+            deadline = Clock::now() + RECV_TIMEOUT;
             continue;
         }
         if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) break;

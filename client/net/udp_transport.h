@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -12,11 +13,11 @@ namespace Client {
 // Size of the one receive buffer: a longer datagram is lost whole.
 inline constexpr std::size_t RECV_BUFFER_SIZE = 16384;
 
-// How long a drain waits for the next datagram, in nanoseconds: it ends once the queue stays empty
-// this long. The wait is a poll with a nanosecond time-out, not a socket read time-out: the kernel
-// rounds those up to whole timer ticks (4 ms and more at 250 Hz), which would cost every frame
-// several times the intended wait.
-inline constexpr long RECV_TIMEOUT_NS = 1'000'000;
+// How long a drain waits for the next datagram: it ends once the queue stays empty this long. The
+// wait is a poll with a nanosecond time-out, not a socket read time-out: the kernel rounds those
+// up to whole timer ticks (4 ms and more at 250 Hz), which would cost every frame several times
+// the intended wait.
+inline constexpr std::chrono::nanoseconds RECV_TIMEOUT{1'000'000};
 
 // An IPv4 UDP socket connected to the server. Being connected, it only ever delivers the server's
 // datagrams. Sends block until the kernel has taken the datagram; receives never block, and the

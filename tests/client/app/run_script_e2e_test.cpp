@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -61,10 +62,13 @@ std::vector<pid_t> test_server_processes() { return processes_of(KORVANE_TEST_SE
 
 class RunScript : public ClientProgram {
 protected:
-    std::unique_ptr<ChildProcess> start_script(const PrivateDisplay& display) {
+    std::unique_ptr<ChildProcess> start_script(const PrivateDisplay& display,
+                                               const std::vector<std::string>& arguments = {},
+                                               const std::vector<std::string>& extra_env = {}) {
         // The fixture's HOME gives the client no audio device: on ALSA's null device, which has
         // no clock, its music would run as fast as the processor allows.
         std::vector<std::string> env = environment(display.name());
+        env.insert(env.end(), extra_env.begin(), extra_env.end());
         const fs::path build = fs::path(KORVANE_CLIENT_PROGRAM).parent_path().parent_path();
         env.push_back("KORVANE_BUILD_DIR=" + build.string());
         env.push_back("KORVANE_NO_BUILD=1");
@@ -76,8 +80,9 @@ protected:
         if (asan != env.end()) *asan += ":handle_segv=0";
         else env.push_back("ASAN_OPTIONS=handle_segv=0");
         const std::string script = std::string(KORVANE_SOURCE_DIR) + "/scripts/run.sh";
-        return std::make_unique<ChildProcess>(std::vector<std::string>{"/bin/bash", script}, env,
-                                              output_path());
+        std::vector<std::string> argv{"/bin/bash", script};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        return std::make_unique<ChildProcess>(argv, env, output_path());
     }
 };
 
@@ -137,6 +142,39 @@ TEST_F(RunScript, AClientThatCrashesTakesThePracticeServerWithIt) {
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 128 + SIGSEGV) << output();
     EXPECT_TRUE(test_server_processes().empty()) << "the practice server is still running";
     EXPECT_TRUE(udp_port_free(Client::DEFAULT_PORT)) << "the default port is still held";
+}
+
+// An address on the command line or in KORVANE_SERVER (even empty) is the player's choice: the
+// script starts no server and the client gets the address as given. A negative port shows that
+// at once, as the client's own resolution error and exit status.
+TEST_F(RunScript, WithAnAddressGivenTheClientRunsAloneWithThatAddress) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::vector<std::string> env;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{"localhost:-5"}, {}, "korvane: cannot resolve localhost: "},
+        {{}, {"KORVANE_SERVER=localhost:-5"}, "korvane: cannot resolve localhost: "},
+        {{}, {"KORVANE_SERVER="}, "korvane: cannot resolve : "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.empty() ? c.env.front() : c.arguments.front());
+        PrivateDisplay display(dir_.path());
+        auto script = start_script(display, c.arguments, c.env);
+        bool server_seen = false;
+        std::optional<int> status;
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        while (!status && std::chrono::steady_clock::now() < deadline) {
+            server_seen = server_seen || !test_server_processes().empty();
+            status = script->wait_for_exit(50ms);
+        }
+        ASSERT_TRUE(status.has_value()) << "the script still runs; output:\n" << output();
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << output();
+        EXPECT_EQ(output().rfind(c.error, 0), 0u) << output();
+        EXPECT_EQ(output().find("practice server"), std::string::npos) << output();
+        EXPECT_FALSE(server_seen) << "a test server was started";
+    }
 }
 
 }  // namespace

@@ -68,7 +68,8 @@ TEST(UdpTransport, EmptyQueueDrainsToNothingAfterTheTimeout) {
     Client::UdpTransport transport("127.0.0.1", peer.port());
     const auto start = std::chrono::steady_clock::now();
     EXPECT_TRUE(transport.receive_all().empty());
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::microseconds(900));
+    EXPECT_GE(std::chrono::steady_clock::now() - start,
+              Client::RECV_TIMEOUT - std::chrono::microseconds(100));
 }
 
 // The wait must not be rounded up to the kernel's timer ticks (4 ms at 250 Hz): the median over
