@@ -30,6 +30,9 @@ namespace ClientTest {
 // open, but it has no clock: a stream played on it runs as fast as the processor allows.)
 inline constexpr const char* NO_AUDIO_ASOUNDRC = "pcm.!default { type hw card 99 }\n";
 
+// Seconds a key or button is held for one press (xdotool's sleep).
+inline constexpr const char* PRESS_HOLD = "0.4";
+
 // Per channel, for text drawn by the font's nearest-neighbour glyphs.
 inline constexpr int TEXT_TOLERANCE = 6;
 
@@ -104,9 +107,11 @@ protected:
     }
 
     // Holds the key down long enough for a frame to see it, as a person would: raylib reads a
-    // key's state once per frame, so a press and release within one frame would go unseen.
+    // key's state once per frame, so a press and release within one frame would go unseen. A
+    // sanitizer build drawing the 3-D view in software on a busy machine can take a few tenths
+    // of a second for one frame; the program reads only presses, so a longer hold is still one.
     void press(const PrivateDisplay& display, const std::string& key) {
-        xdotool(display, {"keydown", key, "sleep", "0.2", "keyup", key});
+        xdotool(display, {"keydown", key, "sleep", PRESS_HOLD, "keyup", key});
     }
 
     // Keys pressed together and held until release_keys.

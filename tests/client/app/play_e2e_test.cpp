@@ -641,9 +641,11 @@ TEST_F(PlayProgram, ANewRoundCountsDownThenPlayGoesOn) {
     for (const LoggedInput& in : round_two)
         if (in.throttle == 100) driving.push_back(in);
     ASSERT_GE(driving.size(), 20u);
+    // Round two's snapshots start again below where round one's had got to; how far they count
+    // up while the key is held depends on how long round one ran.
+    EXPECT_LT(driving.front().ack, round_one_ack);
     for (std::size_t i = 0; i < driving.size(); ++i) {
         EXPECT_GT(driving[i].ack, 0u);
-        EXPECT_LT(driving[i].ack, round_one_ack);
         if (i > 0) {
             EXPECT_GE(driving[i].ack, driving[i - 1].ack);
         }

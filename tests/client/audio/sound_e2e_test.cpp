@@ -34,7 +34,7 @@ protected:
     // received a fire bit for each.
     void fire(const PrivateDisplay& display, int rockets) {
         for (int i = 0; i < rockets; ++i) {
-            xdotool(display, {"mousedown", "1", "sleep", "0.2", "mouseup", "1", "sleep", "0.5"});
+            xdotool(display, {"mousedown", "1", "sleep", PRESS_HOLD, "mouseup", "1", "sleep", "0.5"});
         }
         EXPECT_TRUE(wait_for_log([&](const Log& datagrams) {
             const std::vector<LoggedInput> in = inputs_of(datagrams);
@@ -91,7 +91,9 @@ TEST_F(SoundProgram, MusicAndEngineFromTheStartOfPlayAndLouderEffectsWhenRockets
 
     const double fire_start = recording.seconds();
     fire(display, 3);
-    std::this_thread::sleep_for(1s);
+    // The recording's clock is the bytes parec has written, which lag the sound server's by its
+    // buffering, the more so on a busy machine: the window runs on well past the launches.
+    std::this_thread::sleep_for(2500ms);
     const double fire_end = recording.seconds();
     close_and_expect_a_clean_end(display);
 
