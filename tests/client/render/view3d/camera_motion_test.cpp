@@ -241,6 +241,27 @@ TEST(Sky, ItsPiecesFollowTheHorizon) {
     EXPECT_FLOAT_EQ(far.z, 100050);
 }
 
+TEST(Sun, CirclesTheArenaCentreOnceAMinuteAtHalfItsWidth) {
+    Sim::Map map;
+    map.width = 6000;
+    map.height = 4000;
+    Renderer3D renderer;
+    struct Case {
+        double time;
+        float x, z;
+    };
+    // On an ellipse of a third of the arena's width and height, east at whole minutes, then
+    // south (+z), west and north.
+    for (const Case c : {Case{0, 5000, 2000}, {15, 3000, 2000 + 4000 / 3.0f}, {30, 1000, 2000},
+                         {45, 3000, 2000 - 4000 / 3.0f}, {120, 5000, 2000}}) {
+        SCOPED_TRACE("at " + std::to_string(c.time) + " s");
+        renderer.update_sun(map, c.time);
+        EXPECT_NEAR(renderer.sun_pos.x, c.x, 1e-3);
+        EXPECT_EQ(renderer.sun_pos.y, 3000);
+        EXPECT_NEAR(renderer.sun_pos.z, c.z, 1e-3);
+    }
+}
+
 TEST(NewRound, ClearsTheIntroTheCachesAndTheParticlesOnly) {
     Renderer3D renderer;
     renderer.intro_start = 5;

@@ -11,10 +11,12 @@
 #include <string>
 
 #include "client/render/renderer.h"
+#include "client/render/view3d/arena_layout.h"
 #include "client/render/view3d/camera_motion.h"
 #include "client/render/view3d/lighting_shader.h"
 #include "client/render/view3d/renderer3d.h"
 #include "client/render/view3d/view3d_style.h"
+#include "client/teams.h"
 #include "tests/client/window_fixture.h"
 
 // raylib's GL loader keeps its function pointers as globals; the few the tests read back
@@ -199,7 +201,7 @@ TEST_F(Renderer3DWindow, GeneratedTexturesHoldTheirColours) {
 // An open 2000 × 2000 arena with one brick building of height 630.24 ahead of the own car.
 struct Arena {
     Arena() {
-        auto map = std::make_shared<Sim::Map>();
+        map = std::make_shared<Sim::Map>();
         map->width = 2000;
         map->height = 2000;
         map->walls.push_back({1400, 950, 100, 100});
@@ -208,6 +210,7 @@ struct Arena {
         car.pos = {1000, 1000};
         view.cars.set(1, car);
     }
+    std::shared_ptr<Sim::Map> map;
     Sim::GameState view;
     Sim::Config config;
 };
@@ -293,4 +296,46 @@ TEST_F(Renderer3DWindow, AtTheIntroStartTheCityIsUnderGroundAndTheArenaSeenFromA
     UnloadImage(frame);
 }
 
+
+TEST_F(Renderer3DWindow, RampsAreLitBySunAndBasesShowTheFloorThroughTheirTeamColour) {
+    // Ahead of the own car: a ramp rising east on the right, the orange team's base on the left.
+    Arena arena;
+    Sim::Map& map = *arena.map;
+    map.walls.clear();
+    map.ramps.push_back({{1100, 1080, 120, 80}, 40, true, true});
+    map.bases.set(1, Sim::Rect{1100, 860, 80, 80});
+    view3d->intro_start = GetTime() - 100;
+    view3d->begin_frame(map, arena.view.cars.find(1), arena.config);
+    Image frame = capture_frame([&] { view3d->paint(arena.view, 1, arena.config, {}, false); });
+    const Camera3D& camera = view3d->camera;
+
+    // Each face of the wedge in its own flat colour, lit from this frame's sun and seen from
+    // whichever side the camera is on.
+    const Client::RampWedge wedge = Client::ramp_wedge(map.ramps[0]);
+    for (int t : {0, 1, 4}) {  // the slope's two halves and the side facing the camera
+        SCOPED_TRACE("ramp triangle " + std::to_string(t));
+        const auto& tri = wedge.triangles[t];
+        const Vector3 centre{(tri[0].x + tri[1].x + tri[2].x) / 3,
+                             (tri[0].y + tri[1].y + tri[2].y) / 3,
+                             (tri[0].z + tri[1].z + tri[2].z) / 3};
+        const Color lit = view3d->fog_tint(
+            Client::lit_ramp_color(tri[0], tri[1], tri[2], wedge.inside, view3d->sun_pos), centre);
+        const Vector2 at = GetWorldToScreen(centre, camera);
+        EXPECT_TRUE(color_near(pixel(frame, int(at.x), int(at.y)), lit, 2));
+    }
+
+    // The base: a slab of alpha 70 over the floor, so the floor beside it, mixed with orange.
+    const Vector2 slab = GetWorldToScreen({1140, 7, 900}, camera);
+    const Vector2 beside = GetWorldToScreen({1140, 0, 820}, camera);
+    const Color floor = pixel(frame, int(beside.x), int(beside.y));
+    const Color orange = Client::team_color(1);
+    auto mixed = [](unsigned char under, unsigned char over) {
+        return static_cast<unsigned char>((under * 185 + over * 70) / 255);
+    };
+    const Color expected{mixed(floor.r, orange.r), mixed(floor.g, orange.g),
+                         mixed(floor.b, orange.b), 255};
+    EXPECT_TRUE(color_near(pixel(frame, int(slab.x), int(slab.y)), expected, 6))
+        << "floor beside " << ClientTest::describe(floor);
+    UnloadImage(frame);
+}
 }  // namespace
