@@ -186,6 +186,11 @@ void map_frame_with_scoreboard(benchmark::State& state) {
         state.SkipWithError("no DISPLAY");
         return;
     }
+    // The 3-D benchmarks keep one window open for the rest of the program; raylib has only one.
+    if (IsWindowReady()) {
+        state.SkipWithError("a window is already open: run this benchmark on its own");
+        return;
+    }
     SetTraceLogLevel(LOG_NONE);
     InitWindow(Client::WINDOW_WIDTH, Client::WINDOW_HEIGHT, "Korvane bench");
     if (!IsWindowReady()) {

@@ -18,6 +18,7 @@
 #include "client/render/view3d/entity_look.h"
 #include "client/render/view3d/renderer3d.h"
 #include "client/teams.h"
+#include "tests/client/render/view3d/view3d_window_fixture.h"
 #include "tests/client/window_fixture.h"
 
 namespace {
@@ -32,14 +33,11 @@ const double PULSE_HIGH = 0.5 * std::numbers::pi / Client::MINE_PULSE_RATE;
 constexpr double ODD_TENTH = 100.15;
 constexpr double EVEN_TENTH = 100.25;
 
-class EntitiesWindow : public ClientTest::WindowTest {
+class EntitiesWindow : public ClientTest::View3DWindowTest {
 protected:
     void SetUp() override {
-        WindowTest::SetUp();
+        View3DWindowTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        hud = std::make_unique<Client::Renderer>(GetFontDefault());
-        view3d = std::make_unique<Client::Renderer3D>();
-        view3d->setup(*hud);
         auto map = std::make_shared<Sim::Map>();
         map->width = 2000;
         map->height = 2000;
@@ -49,11 +47,6 @@ protected:
         view.cars.set(1, own);
         view3d->intro_start = GetTime() - 100;
         view3d->begin_frame(*map, view.car(1), config);
-    }
-    void TearDown() override {
-        view3d.reset();
-        hud.reset();
-        WindowTest::TearDown();
     }
 
     // One pass inside the 3-D mode with the view's projection, over black.
@@ -74,8 +67,6 @@ protected:
         return pixel(frame, int(s.x), int(s.y));
     }
 
-    std::unique_ptr<Client::Renderer> hud;
-    std::unique_ptr<Client::Renderer3D> view3d;
     Sim::GameState view;
     Sim::Config config;
 };

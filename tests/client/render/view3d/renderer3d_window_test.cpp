@@ -17,6 +17,7 @@
 #include "client/render/view3d/renderer3d.h"
 #include "client/render/view3d/view3d_style.h"
 #include "client/teams.h"
+#include "tests/client/render/view3d/view3d_window_fixture.h"
 #include "tests/client/window_fixture.h"
 
 // raylib's GL loader keeps its function pointers as globals; the few the tests read back
@@ -97,20 +98,8 @@ private:
     }
 };
 
-class Renderer3DWindow : public ClientTest::WindowTest {
+class Renderer3DWindow : public ClientTest::View3DWindowTest {
 protected:
-    void SetUp() override {
-        WindowTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        hud = std::make_unique<Client::Renderer>(GetFontDefault());
-        view3d = std::make_unique<Client::Renderer3D>();
-        view3d->setup(*hud);
-    }
-    void TearDown() override {
-        view3d.reset();
-        hud.reset();
-        WindowTest::TearDown();
-    }
 
     // Pixels of a generated texture, read back from the graphics card.
     static Color texel(Texture2D texture, int x, int y) {
@@ -119,9 +108,6 @@ protected:
         UnloadImage(image);
         return c;
     }
-
-    std::unique_ptr<Client::Renderer> hud;
-    std::unique_ptr<Client::Renderer3D> view3d;
 };
 
 TEST_F(Renderer3DWindow, TheLightingShaderCompilesAndLinksWithItsNamedInputsAndUniforms) {
