@@ -18,8 +18,8 @@
 #include <optional>
 #include <string>
 
-#include "client/app/asset_path.h"
 #include "client/constants.h"
+#include "client/platform/asset_path.h"
 #include "client/render/effects_random.h"
 #include "client/render/hud/hud_picture.h"
 #include "client/render/renderer.h"

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <string>
 
-#include "client/app/window.h"
 #include "client/constants.h"
+#include "client/platform/window.h"
 #include "client/render/renderer.h"
 #include "client/render/view3d/renderer3d.h"
 #include "client/screens/loading.h"

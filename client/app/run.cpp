@@ -8,16 +8,16 @@
 #include <variant>
 #include <vector>
 
-#include "client/app/hud_font.h"
 #include "client/app/main_loop.h"
 #include "client/app/shutdown.h"
-#include "client/app/window.h"
 #include "client/audio/audio.h"
 #include "client/constants.h"
 #include "client/feed/event_feed.h"
 #include "client/net/join.h"
 #include "client/net/server_address.h"
 #include "client/net/udp_transport.h"
+#include "client/platform/hud_font.h"
+#include "client/platform/window.h"
 #include "client/render/renderer.h"
 #include "client/render/view3d/renderer3d.h"
 #include "client/screens/loading.h"

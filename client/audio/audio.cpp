@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "client/app/asset_path.h"
+#include "client/platform/asset_path.h"
 
 namespace Client {
 

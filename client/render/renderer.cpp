@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "client/app/window.h"
+#include "client/platform/window.h"
 #include "client/render/effects_random.h"
 #include "client/render/map_camera.h"
 #include "client/render/map_drawing.h"

@@ -1,8 +1,8 @@
 #include "client/screens/loading.h"
 
-#include "client/app/asset_path.h"
-#include "client/app/window.h"
 #include "client/constants.h"
+#include "client/platform/asset_path.h"
+#include "client/platform/window.h"
 
 namespace Client {
 

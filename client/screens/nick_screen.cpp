@@ -2,8 +2,8 @@
 
 #include <raylib.h>
 
-#include "client/app/window.h"
 #include "client/constants.h"
+#include "client/platform/window.h"
 #include "client/screens/screen_layout.h"
 
 namespace Client {

@@ -11,8 +11,8 @@
 #include <filesystem>
 #include <optional>
 
-#include "client/app/hud_font.h"
 #include "client/constants.h"
+#include "client/platform/hud_font.h"
 #include "client/screens/loading.h"
 #include "tests/client/scoped_env.h"
 #include "tests/client/window_fixture.h"

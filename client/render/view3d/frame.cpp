@@ -4,7 +4,7 @@
 #include <raymath.h>
 #include <rlgl.h>
 
-#include "client/app/window.h"
+#include "client/platform/window.h"
 #include "client/render/effects_random.h"
 #include "client/render/renderer.h"
 #include "client/render/view3d/camera_motion.h"

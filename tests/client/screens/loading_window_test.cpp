@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "client/app/hud_font.h"
 #include "client/constants.h"
+#include "client/platform/hud_font.h"
 #include "tests/client/screen_fixture.h"
 #include "tests/client/temp_dir.h"
 

@@ -1,4 +1,4 @@
-#include "client/app/asset_path.h"
+#include "client/platform/asset_path.h"
 
 #include <system_error>
 

@@ -1,12 +1,12 @@
-#include "client/app/hud_font.h"
+#include "client/platform/hud_font.h"
 
 #include <cstdlib>
 #include <fstream>
 #include <string_view>
 #include <system_error>
 
-#include "client/app/asset_path.h"
 #include "client/constants.h"
+#include "client/platform/asset_path.h"
 
 namespace Client {
 

@@ -1,4 +1,4 @@
-#include "client/app/hud_font.h"
+#include "client/platform/hud_font.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "client/app/window.h"
+#include "client/platform/window.h"
 
 #include <raylib.h>
 
 #include <stdexcept>
 
-#include "client/app/asset_path.h"
 #include "client/constants.h"
+#include "client/platform/asset_path.h"
 
 namespace Client {
 
