@@ -20,7 +20,9 @@ namespace {
 
 }  // namespace
 
-UdpTransport::UdpTransport(const std::string& host, int port) {
+UdpTransport::UdpTransport(const std::string& host, int port,
+                           std::chrono::nanoseconds receive_timeout)
+    : receive_timeout_(receive_timeout) {
     socket_ = ::socket(AF_INET, SOCK_DGRAM, 0);
     if (socket_ < 0) fail("cannot create a UDP socket", std::strerror(errno));
 
@@ -71,8 +73,8 @@ std::vector<Proto::Datagram> UdpTransport::receive_all() {
     using Clock = std::chrono::steady_clock;
     std::vector<Proto::Datagram> received;
     if (socket_ < 0) return received;
-    // The queue must stay empty for RECV_TIMEOUT after the start or the last datagram.
-    auto deadline = Clock::now() + RECV_TIMEOUT;
+    // The queue must stay empty for the timeout after the start or after the last datagram.
+    auto deadline = Clock::now() + receive_timeout_;
     for (;;) {
         // MSG_TRUNC makes the kernel report the datagram's real length, so an over-long one is
         // recognised; it is consumed and lost, and it ends this drain like any receive failure.
@@ -80,7 +82,7 @@ std::vector<Proto::Datagram> UdpTransport::receive_all() {
         if (n >= 0) {
             if (static_cast<std::size_t>(n) > buffer_.size()) break;
             received.emplace_back(buffer_.begin(), buffer_.begin() + n);
-            deadline = Clock::now() + RECV_TIMEOUT;
+            deadline = Clock::now() + receive_timeout_;
             continue;
         }
         if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) break;
@@ -89,7 +91,9 @@ std::vector<Proto::Datagram> UdpTransport::receive_all() {
         // or a datagram the kernel dropped after announcing it) waits again for what is left.
         const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - Clock::now());
         if (left.count() <= 0) break;
-        const timespec timeout{0, static_cast<long>(left.count())};
+        const auto whole_seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
+        const timespec timeout{static_cast<time_t>(whole_seconds.count()),
+                               static_cast<long>((left - whole_seconds).count())};
         pollfd watched{socket_, POLLIN, 0};
         const int ready = ::ppoll(&watched, 1, &timeout, nullptr);
         if (ready == 0) break;

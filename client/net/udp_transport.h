@@ -27,7 +27,10 @@ public:
     // Throws std::runtime_error carrying the operating system's reason when the socket cannot be
     // made, the host does not resolve for IPv4, the port is outside 0 to 65535 (refused as the
     // resolver refuses a negative one, "cannot resolve <host>: ..."), or the connect fails.
-    UdpTransport(const std::string& host, int port);
+    //
+    // `receive_timeout` is RECV_TIMEOUT in the game; tests of the drain's timing stretch it.
+    UdpTransport(const std::string& host, int port,
+                 std::chrono::nanoseconds receive_timeout = RECV_TIMEOUT);
     ~UdpTransport() override;
 
     UdpTransport(const UdpTransport&) = delete;
@@ -41,6 +44,7 @@ public:
 
 private:
     int socket_ = -1;
+    std::chrono::nanoseconds receive_timeout_;
     std::vector<uint8_t> buffer_;
 };
 

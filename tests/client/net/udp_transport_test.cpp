@@ -125,6 +125,77 @@ TEST(UdpTransport, DatagramArrivingDuringTheWaitIsReturned) {
     EXPECT_GT(inside_the_wait, 0);
 }
 
+// The wait restarts with every datagram: a drain ends once the queue has been empty for the whole
+// timeout after its last datagram, not after its start. A stretched timeout leaves the scheduler
+// room; a trial whose sends came too late to tell is run again.
+TEST(UdpTransport, DrainWaitsTheTimeoutAfterItsLastDatagram) {
+    using Clock = std::chrono::steady_clock;
+    using std::chrono::milliseconds;
+    constexpr auto TIMEOUT = milliseconds(300);
+    LoopbackPeer peer;
+    Client::UdpTransport transport("127.0.0.1", peer.port(), TIMEOUT);
+    const uint8_t hello[] = {1};
+    transport.send(hello);
+    peer.receive();
+
+    int told = 0;
+    for (int trial = 0; trial < 5 && told == 0; ++trial) {
+        // The first datagram comes before the first deadline, the second after it but well within
+        // the timeout of the first.
+        Clock::time_point first_sent, second_sent;
+        const auto start = Clock::now();
+        std::thread sender([&] {
+            std::this_thread::sleep_until(start + milliseconds(150));
+            peer.send(3, 1);
+            first_sent = Clock::now();
+            std::this_thread::sleep_until(start + milliseconds(400));
+            peer.send(3, 2);
+            second_sent = Clock::now();
+        });
+        auto drained = transport.receive_all();
+        sender.join();
+        const bool timing_tells = first_sent < start + TIMEOUT - milliseconds(50) &&
+                                  second_sent > start + TIMEOUT &&
+                                  second_sent < first_sent + TIMEOUT - milliseconds(50);
+        if (timing_tells) {
+            ++told;
+            ASSERT_EQ(drained.size(), 2u) << "trial " << trial;
+            EXPECT_EQ(drained[0], Proto::Datagram(3, 1));
+            EXPECT_EQ(drained[1], Proto::Datagram(3, 2));
+        }
+        settle();
+        transport.receive_all();  // whatever a late trial left behind
+    }
+    EXPECT_GT(told, 0) << "no trial sent its datagrams in time";
+}
+
+// A timeout of a second or more waits its whole span: the wait's seconds are not dropped, and a
+// datagram arriving after the first second still belongs to the drain.
+TEST(UdpTransport, TimeoutsOfSecondsWaitTheirWholeSpan) {
+    using Clock = std::chrono::steady_clock;
+    using std::chrono::milliseconds;
+    constexpr auto TIMEOUT = milliseconds(1500);
+    LoopbackPeer peer;
+    Client::UdpTransport transport("127.0.0.1", peer.port(), TIMEOUT);
+    const uint8_t hello[] = {1};
+    transport.send(hello);
+    peer.receive();
+
+    auto start = Clock::now();
+    EXPECT_TRUE(transport.receive_all().empty());
+    EXPECT_GE(Clock::now() - start, TIMEOUT - milliseconds(1));
+
+    start = Clock::now();
+    std::thread sender([&] {
+        std::this_thread::sleep_until(start + milliseconds(1200));
+        peer.send(4, 7);
+    });
+    const auto drained = transport.receive_all();
+    sender.join();
+    ASSERT_EQ(drained.size(), 1u);
+    EXPECT_EQ(drained[0], Proto::Datagram(4, 7));
+}
+
 TEST(UdpTransport, SendsOneDatagramAndDrainsInArrivalOrder) {
     LoopbackPeer peer;
     Client::UdpTransport transport("127.0.0.1", peer.port());
