@@ -24,7 +24,9 @@ struct _XDisplay;
 namespace ClientTest {
 
 // A child process started with exactly the given arguments and environment; standard output and
-// error go to a file. Killed on destruction if still running.
+// error go to a file. Every signal has its default handling in it, whatever the test runner
+// inherited (a runner started in the background of a script ignores INT, and a shell cannot trap
+// a signal ignored when it starts). Killed on destruction if still running.
 class ChildProcess {
 public:
     ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env,
@@ -34,12 +36,21 @@ public:
         posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                          0644);
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t all, none;
+        sigfillset(&all);
+        sigemptyset(&none);
+        posix_spawnattr_setsigdefault(&attributes, &all);
+        posix_spawnattr_setsigmask(&attributes, &none);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
         std::vector<char*> args, vars;
         for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
         for (const auto& e : env) vars.push_back(const_cast<char*>(e.c_str()));
         args.push_back(nullptr);
         vars.push_back(nullptr);
-        const int rc = posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), vars.data());
+        const int rc = posix_spawn(&pid_, args[0], &actions, &attributes, args.data(), vars.data());
+        posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
         if (rc != 0) throw std::runtime_error("cannot start " + argv[0]);
     }

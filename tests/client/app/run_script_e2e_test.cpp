@@ -9,6 +9,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <signal.h>
+#include <string.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -59,6 +60,36 @@ std::vector<pid_t> processes_of(const char* executable) {
 }
 
 std::vector<pid_t> test_server_processes() { return processes_of(KORVANE_TEST_SERVER_PROGRAM); }
+std::vector<pid_t> client_processes() { return processes_of(KORVANE_CLIENT_PROGRAM); }
+
+// On its way out, ends whatever of this build a failed case left running, so the next case or
+// test starts clean. (The suite runs alone, so every such process is one of its own.)
+struct LeftoversEnded {
+    LeftoversEnded() = default;
+    LeftoversEnded(const LeftoversEnded&) = delete;
+    LeftoversEnded& operator=(const LeftoversEnded&) = delete;
+    ~LeftoversEnded() {
+        for (const char* program : {KORVANE_CLIENT_PROGRAM, KORVANE_TEST_SERVER_PROGRAM}) {
+            for (const pid_t pid : processes_of(program)) ::kill(pid, SIGKILL);
+        }
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        while ((!client_processes().empty() || !test_server_processes().empty()) &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(50ms);
+    }
+};
+
+// The practice server's output files that the script keeps in that temporary folder.
+std::vector<fs::path> practice_files(const fs::path& temporary) {
+    std::vector<fs::path> found;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(temporary, error)) {
+        if (entry.path().filename().string().starts_with("korvane-practice.")) {
+            found.push_back(entry.path());
+        }
+    }
+    return found;
+}
 
 class RunScript : public ClientProgram {
 protected:
@@ -142,6 +173,102 @@ TEST_F(RunScript, AClientThatCrashesTakesThePracticeServerWithIt) {
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 128 + SIGSEGV) << output();
     EXPECT_TRUE(test_server_processes().empty()) << "the practice server is still running";
     EXPECT_TRUE(udp_port_free(Client::DEFAULT_PORT)) << "the default port is still held";
+}
+
+// A launcher that stops the game sends its signal to the script's own process, not to its
+// process group: the client must end with it, then the practice server, and the script reports
+// the signal by its usual exit status.
+TEST_F(RunScript, ASignalToTheScriptEndsTheClientAndThePracticeServer) {
+    struct Case {
+        int signal;
+        int status;
+    };
+    const Case cases[] = {{SIGTERM, 143}, {SIGINT, 130}, {SIGHUP, 129}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::strsignal(c.signal));
+        if (!udp_port_free(Client::DEFAULT_PORT))
+            GTEST_SKIP() << "UDP port " << Client::DEFAULT_PORT << " on 127.0.0.1 is in use here";
+        ASSERT_TRUE(test_server_processes().empty()) << "a test server of this build is running";
+        ASSERT_TRUE(client_processes().empty()) << "a client of this build is running";
+        const fs::path temporary = dir_.path() / ("tmp-" + std::to_string(c.signal));
+        fs::create_directories(temporary);
+        fs::remove(nick_path());
+
+        const LeftoversEnded leftovers_ended;
+        PrivateDisplay display(dir_.path());
+        auto script = start_script(display, {}, {"TMPDIR=" + temporary.string()});
+        wait_for_nick_screen(display, *script);
+        ASSERT_EQ(test_server_processes().size(), 1u) << output();
+        ASSERT_EQ(client_processes().size(), 1u) << output();
+        EXPECT_EQ(practice_files(temporary).size(), 1u) << "no server output in TMPDIR";
+        type_text(display, "Signal");
+        press(display, "Return");
+        const auto joined = std::chrono::steady_clock::now() + 20s;
+        while (!fs::exists(nick_path()) && std::chrono::steady_clock::now() < joined)
+            std::this_thread::sleep_for(50ms);
+        ASSERT_TRUE(fs::exists(nick_path())) << "no welcome; output:\n" << output();
+        ASSERT_TRUE(script->running()) << output();
+
+        ::kill(script->pid(), c.signal);
+        const auto status = script->wait_for_exit(10s);
+        EXPECT_TRUE(status.has_value()) << "the script still runs after the signal";
+        if (status) {
+            EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == c.status)
+                << "wait status " << *status << "; output:\n" << output();
+        }
+        EXPECT_TRUE(client_processes().empty()) << "the client is still running";
+        EXPECT_TRUE(test_server_processes().empty()) << "the practice server is still running";
+        EXPECT_TRUE(practice_files(temporary).empty()) << "the server's output file is left";
+        EXPECT_TRUE(udp_port_free(Client::DEFAULT_PORT)) << "the default port is still held";
+    }
+}
+
+// The practice server binds 127.0.0.1 only, so it serves a client whose default host is
+// localhost or that very address; another loopback address would never reach it. A build folder
+// whose CMakeCache.txt names the host, with stand-ins for the two programs, shows the choice: the
+// server's stand-in leaves a mark when started.
+TEST_F(RunScript, APracticeServerStartsOnlyForADefaultHostItServes) {
+    struct Case {
+        std::optional<std::string> host;  // none: the cache names no host
+        bool practice;
+    };
+    const Case cases[] = {
+        {"localhost", true},   {"127.0.0.1", true},   {std::nullopt, true},
+        {"127.0.0.2", false},  {"127.1.2.3", false},  {"example.org", false},
+        {"localhost.example.org", false},             {"", false},
+    };
+    const fs::path build = dir_.path() / "stub-build";
+    const fs::path client = build / "client" / "korvane";
+    const fs::path server = build / "tests" / "korvane_test_server";
+    const fs::path server_mark = build / "tests" / "started";
+    write_file(client, "#!/bin/sh\necho \"client runs\"\n");
+    write_file(server, "#!/bin/sh\n: > \"$(dirname \"$0\")/started\"\necho \"port 14553\"\n"
+                       "exec sleep 60\n");
+    for (const fs::path& program : {client, server})
+        fs::permissions(program, fs::perms::owner_all, fs::perm_options::add);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.host ? "\"" + *c.host + "\"" : "no host in the cache");
+        fs::remove(server_mark);
+        write_file(build / "CMakeCache.txt",
+                   "CMAKE_BUILD_TYPE:STRING=Release\n" +
+                       (c.host ? "KORVANE_DEFAULT_SERVER_HOST:STRING=" + *c.host + "\n" : "") +
+                       "KORVANE_CLIENT:BOOL=ON\n");
+
+        std::vector<std::string> env = environment(std::nullopt);
+        env.push_back("KORVANE_BUILD_DIR=" + build.string());
+        env.push_back("KORVANE_NO_BUILD=1");
+        env.push_back("TMPDIR=" + dir_.path().string());
+        ChildProcess script({"/bin/bash", std::string(KORVANE_SOURCE_DIR) + "/scripts/run.sh"}, env,
+                            output_path());
+        const auto status = script.wait_for_exit(20s);
+        ASSERT_TRUE(status.has_value()) << "the script still runs; output:\n" << output();
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << output();
+        EXPECT_NE(output().find("client runs"), std::string::npos) << output();
+        EXPECT_EQ(fs::exists(server_mark), c.practice) << output();
+        const std::string said = output();
+        EXPECT_EQ(said.find("local practice server is running") != std::string::npos, c.practice)
+            << said;
+    }
 }
 
 // An address on the command line or in KORVANE_SERVER (even empty) is the player's choice: the
