@@ -13,10 +13,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <string>
+#include <thread>
 
 namespace ClientTest {
 
@@ -56,6 +59,8 @@ class WindowTest : public ::testing::Test {
 protected:
     static constexpr int WIDTH = 640;
     static constexpr int HEIGHT = 360;
+    static constexpr int OPEN_ATTEMPTS = 5;
+    static constexpr std::chrono::milliseconds OPEN_RETRY_PAUSE{200};
 
     void SetUp() override {
         const char* display = std::getenv("DISPLAY");
@@ -63,8 +68,20 @@ protected:
             GTEST_SKIP() << "no X display (DISPLAY is unset); scripts/test.sh provides one";
         }
         SetTraceLogLevel(LOG_NONE);
-        InitWindow(WIDTH, HEIGHT, "Korvane test");
-        ASSERT_TRUE(IsWindowReady()) << "raylib could not open a window on DISPLAY=" << display;
+        // Every window is a new connection to the X server, and a busy Xvfb now and then resets
+        // or refuses one (GLFW: "X11: Failed to open display"; seen about once in a few hundred
+        // windows with the machine loaded). Such a failure says nothing of the code under test:
+        // the connection is tried again. raylib leaves nothing behind when its platform fails to
+        // start, so InitWindow may simply be called again.
+        for (int attempt = 1;; ++attempt) {
+            InitWindow(WIDTH, HEIGHT, "Korvane test");
+            if (IsWindowReady() || attempt == OPEN_ATTEMPTS) break;
+            std::cerr << "raylib could not open a window on DISPLAY=" << display << " (attempt "
+                      << attempt << " of " << OPEN_ATTEMPTS << "); trying again\n";
+            std::this_thread::sleep_for(OPEN_RETRY_PAUSE);
+        }
+        ASSERT_TRUE(IsWindowReady()) << "raylib could not open a window on DISPLAY=" << display
+                                     << " in " << OPEN_ATTEMPTS << " attempts";
         window_open_ = true;
     }
 
