@@ -60,6 +60,13 @@ private:
     sockaddr_in client_{};
 };
 
+// The client speaks first, so the peer learns where to answer.
+void introduce(Client::UdpTransport& transport, LoopbackPeer& peer) {
+    const uint8_t hello[] = {1};
+    transport.send(hello);
+    peer.receive();
+}
+
 // Datagrams on loopback arrive at once, but give the kernel a moment anyway.
 void settle() { std::this_thread::sleep_for(std::chrono::milliseconds(5)); }
 
@@ -95,9 +102,7 @@ TEST(UdpTransport, EmptyDrainsTypicallyReturnWithinAFewMilliseconds) {
 TEST(UdpTransport, DatagramArrivingDuringTheWaitIsReturned) {
     LoopbackPeer peer;
     Client::UdpTransport transport("127.0.0.1", peer.port());
-    const uint8_t hello[] = {1};
-    transport.send(hello);
-    peer.receive();
+    introduce(transport, peer);
 
     using Clock = std::chrono::steady_clock;
     int inside_the_wait = 0;
@@ -134,9 +139,7 @@ TEST(UdpTransport, DrainWaitsTheTimeoutAfterItsLastDatagram) {
     constexpr auto TIMEOUT = milliseconds(300);
     LoopbackPeer peer;
     Client::UdpTransport transport("127.0.0.1", peer.port(), TIMEOUT);
-    const uint8_t hello[] = {1};
-    transport.send(hello);
-    peer.receive();
+    introduce(transport, peer);
 
     int told = 0;
     for (int trial = 0; trial < 5 && told == 0; ++trial) {
@@ -177,9 +180,7 @@ TEST(UdpTransport, TimeoutsOfSecondsWaitTheirWholeSpan) {
     constexpr auto TIMEOUT = milliseconds(1500);
     LoopbackPeer peer;
     Client::UdpTransport transport("127.0.0.1", peer.port(), TIMEOUT);
-    const uint8_t hello[] = {1};
-    transport.send(hello);
-    peer.receive();
+    introduce(transport, peer);
 
     auto start = Clock::now();
     EXPECT_TRUE(transport.receive_all().empty());
@@ -223,9 +224,7 @@ TEST(UdpTransport, SendsOneDatagramAndDrainsInArrivalOrder) {
 TEST(UdpTransport, OverlongDatagramIsLostAndEndsTheDrain) {
     LoopbackPeer peer;
     Client::UdpTransport transport("127.0.0.1", peer.port());
-    const uint8_t hello[] = {1};
-    transport.send(hello);
-    peer.receive();
+    introduce(transport, peer);
 
     peer.send(2, 0x11);
     peer.send(Client::RECV_BUFFER_SIZE + 1, 0x22);
@@ -242,13 +241,12 @@ TEST(UdpTransport, OverlongDatagramIsLostAndEndsTheDrain) {
 TEST(UdpTransport, RefusedPortNeitherFailsTheSendNorLosesEarlierDatagrams) {
     LoopbackPeer peer;
     Client::UdpTransport transport("127.0.0.1", peer.port());
-    const uint8_t hello[] = {1};
-    transport.send(hello);
-    peer.receive();
+    introduce(transport, peer);
     peer.send(4, 0x44);
     settle();
     peer.close();  // nobody listens any more: the kernel answers sends with a refusal
 
+    const uint8_t hello[] = {1};
     transport.send(hello);
     settle();
     transport.send(hello);
