@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <numbers>
@@ -20,6 +21,7 @@
 #include "client/render/view3d/entity_look.h"
 #include "client/render/view3d/renderer3d.h"
 #include "client/teams.h"
+#include "tests/client/render/view3d/sunlit_colour.h"
 #include "tests/client/render/view3d/view3d_window_fixture.h"
 #include "tests/client/window_fixture.h"
 
@@ -151,6 +153,27 @@ TEST_F(EntitiesWindow, RocketsGlowUntilTheyFadeOut) {
     UnloadImage(frame);
 }
 
+// Seen from above, one rocket at a time: whichever way it flies, its flame (255, 140, 40) at
+// alpha 229 (0.9 of a rocket inside the arena) is added over black at its tail, 13 behind its
+// centre, and nothing lies just ahead of its nose.
+TEST_F(EntitiesWindow, ARocketsFlameTrailsBehindItWhicheverWayItFlies) {
+    const Sim::Vec2 flights[] = {{1400, 0}, {0, -1400}, {-990, 990}};
+    for (const Sim::Vec2& vel : flights) {
+        SCOPED_TRACE("flying " + std::to_string(vel.x) + ", " + std::to_string(vel.y));
+        const Sim::Rocket rocket{5, 0, 1, {1150, 1000}, vel, 0};
+        view.rockets = {rocket};
+        const Sim::Vec2 heading = direction(std::atan2(vel.y, vel.x));
+        view3d->camera = camera_above(rocket.pos, Client::ROCKET_HEIGHT + 120, heading);
+        Image frame = frame_of([&] { view3d->draw_rockets(view, 10); });
+        const Color tail = at(frame, point(rocket.pos + -16.0 * heading, Client::ROCKET_HEIGHT));
+        EXPECT_TRUE(color_near(tail, {229, 126, 36, 255}, 3)) << "the tail " << describe(tail);
+        EXPECT_TRUE(color_near(at(frame, point(rocket.pos + 16.0 * heading, Client::ROCKET_HEIGHT)),
+                               BLACK_BACKGROUND, 2))
+            << "ahead of the nose";
+        UnloadImage(frame);
+    }
+}
+
 TEST_F(EntitiesWindow, FlagsShowTheirPadAtHomeAndTheirGemUnlessCarried) {
     Sim::Flag standing;
     standing.team = 1;
@@ -257,11 +280,11 @@ TEST_F(EntitiesWindow, TheBarrelPointsAlongTheAimFromThePivotBehindTheCentre) {
     }
 }
 
-// Points of a car's frame (forward from its centre, height above its origin, side; the near
-// side negative) that the car covers or leaves open, over a green backdrop, seen level from 160
-// away: from its right, where points at side -29.5 lie on the near wheels' outer faces and at
-// -20 on the body's near side, or from behind, where points at forward -27.6 lie on the
-// turret's rear face.
+// Points of a car's frame (forward from its centre, height above its origin, side: positive
+// along the heading turned by +90 degrees) that the car covers or leaves open, over a green
+// backdrop, seen level from 160 away: from beside it on the negative side, where points at side
+// -29.5 lie on the near wheels' outer faces and at -20 on the body's near side, or from behind,
+// where points at forward -27.6 lie on the turret's rear face.
 // - Level, the wheels (radius 12, axle 12) sit 37 ahead of and behind the centre.
 // - Heading up an ascending ramp (slope 0.2), the chassis tilts 11.31 degrees nose up about the
 //   car's origin: the body's rear top corner drops below height 27, the barrel rises to 48 at 49
@@ -345,13 +368,44 @@ TEST_F(EntitiesWindow, WheelsTiltPitchAndHeavePlaceTheCarsParts) {
         for (const Sample& sample : c.samples) {
             const Color seen = at(frame, in_world(sample.forward, sample.height, sample.side));
             if (sample.covered) {
-                EXPECT_FALSE(color_near(seen, GREEN_BACKDROP, 60)) << sample.what << " " << describe(seen);
+                EXPECT_FALSE(color_near(seen, GREEN_BACKDROP, 60)) << sample.what;
             } else {
-                EXPECT_TRUE(color_near(seen, GREEN_BACKDROP, 3)) << sample.what << " " << describe(seen);
+                EXPECT_TRUE(color_near(seen, GREEN_BACKDROP, 3)) << sample.what;
             }
         }
         UnloadImage(frame);
     }
+}
+
+// A car heading +x seen level from beside it: its running gear is a plain block in the gear
+// colour and the wheels' outer faces show the tyre's rubber (24, 24, 28), both lit by this
+// frame's sun on faces that point to -y; the barrel is grey, not the team's blue.
+TEST_F(EntitiesWindow, RunningGearWheelsAndBarrelShowTheirOwnColours) {
+    const Sim::Car& car = *view.car(1);
+    view3d->camera = {point(car.pos + Sim::Vec2{0, -160}, 25), point(car.pos, 25), {0, 1, 0}, 60,
+                      CAMERA_PERSPECTIVE};
+    Image frame = frame_of([&] { view3d->draw_cars(view, config, 10, 1.0 / 60); });
+    struct Sample {
+        const char* what;
+        Vector3 at;
+        Color unlit;
+    };
+    const Sample samples[] = {
+        {"the running gear's side", point(car.pos + Sim::Vec2{0, -31}, 12), {40, 40, 46, 255}},
+        {"the front wheel's face", point(car.pos + Sim::Vec2{45, -29.5}, 12), {24, 24, 28, 255}},
+        {"the rear wheel's face", point(car.pos + Sim::Vec2{-45, -29.5}, 12), {24, 24, 28, 255}},
+    };
+    for (const Sample& sample : samples) {
+        EXPECT_TRUE(color_near(at(frame, sample.at),
+                               ClientTest::sunlit_colour(sample.unlit, sample.at, {0, 0, -1},
+                                                         view3d->sun_pos),
+                               3))
+            << sample.what;
+    }
+    const Color barrel = at(frame, point(car.pos + Sim::Vec2{40, -3}, 39));
+    EXPECT_FALSE(color_near(barrel, BLACK_BACKGROUND, 12)) << describe(barrel);
+    EXPECT_LE(std::abs(barrel.g - barrel.r), 8) << describe(barrel);
+    UnloadImage(frame);
 }
 
 TEST_F(EntitiesWindow, ParticlesAreUnlitCubesThatFade) {
