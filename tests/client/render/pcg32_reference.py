@@ -47,6 +47,7 @@ demo = seeded(42, 54)
 assert [demo.next() for _ in range(6)] == [
     0xa15c02b7, 0x7b47f409, 0xba1d3330, 0x83d2f293, 0xbfa4784b, 0xcbed606e]
 
+
 def burst(state, count=64):
     """The particles of a burst drawn from a generator at `state`: per particle six draws in
     order (angle, speed, vertical speed, life, size as uniforms, then the palette entry as an

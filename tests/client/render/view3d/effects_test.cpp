@@ -319,9 +319,9 @@ TEST(Burst, SeededBurstsAndSparklesDrawTheirNumbersInOrder) {
 
         std::string palette;
         for (const Particle& p : renderer.particles) {
-            if (rgba(p.color) == rgba(BURST_RED)) palette += 'R';
-            else if (rgba(p.color) == rgba(BURST_GOLD)) palette += 'G';
-            else if (rgba(p.color) == rgba(BURST_GRAY)) palette += 'Y';
+            if (rgba(p.color) == rgba({230, 41, 55, 255})) palette += 'R';
+            else if (rgba(p.color) == rgba({255, 203, 0, 255})) palette += 'G';
+            else if (rgba(p.color) == rgba({130, 130, 130, 255})) palette += 'Y';
             else if (rgba(p.color) == rgba(c.colour)) palette += 'c';
             else palette += '?';
         }
