@@ -2,6 +2,8 @@
 """Reference outputs of the PCG32 generator (PCG-XSH-RR, 64-bit state), written from the
 algorithm's published description, for the client's tests of its effects generator."""
 
+import math
+
 MASK64 = (1 << 64) - 1
 MULTIPLIER = 6364136223846793005
 
@@ -45,6 +47,41 @@ demo = seeded(42, 54)
 assert [demo.next() for _ in range(6)] == [
     0xa15c02b7, 0x7b47f409, 0xba1d3330, 0x83d2f293, 0xbfa4784b, 0xcbed606e]
 
+
+def burst(state, count=64):
+    """The particles of a burst drawn from a generator at `state`: per particle six draws in
+    order (angle, speed, vertical speed, life, size as uniforms, then the palette entry as an
+    integer below 5, of the palette [c, c, red, gold, grey]). Returns the particles as
+    (vel x, vel y, vz, life, size, palette index) and the state after."""
+    g = Pcg32(state)
+    particles = []
+    for _ in range(count):
+        theta = 2 * math.pi * g.uniform()
+        speed = 60 + 280 * g.uniform()
+        vz = 150 + 250 * g.uniform()
+        life = 0.8 + 7.2 * g.uniform()
+        size = 3 + 4 * g.uniform()
+        particles.append((speed * math.cos(theta), speed * math.sin(theta), vz, life, size,
+                          g.below(5)))
+    return particles, g.state
+
+
+def sparkle(state, count=16):
+    """The particles of a crate's sparkle: five uniforms each, in order (angle, speed, vertical
+    speed, life, size), all in the crate's colour. Returns (vel x, vel y, vz, life, size) per
+    particle and the state after."""
+    g = Pcg32(state)
+    particles = []
+    for _ in range(count):
+        theta = 2 * math.pi * g.uniform()
+        speed = 30 + 110 * g.uniform()
+        vz = 220 + 210 * g.uniform()
+        life = 0.4 + 0.4 * g.uniform()
+        size = 2 + 2.5 * g.uniform()
+        particles.append((speed * math.cos(theta), speed * math.sin(theta), vz, life, size))
+    return particles, g.state
+
+
 if __name__ == "__main__":
     for state in (0, 1, 0xc454eea5b23f535c, 0x0123456789abcdef):
         g = Pcg32(state)
@@ -81,3 +118,10 @@ if __name__ == "__main__":
             break
     # Largest-possible uniform: not searchable; show the extremes arithmetic.
     print(((2**21 - 1) * 2**32 + 2**32 - 1) / (2**53 - 1))
+    # The effects' bursts and sparkles from a state mid-sequence, so the first angle is no edge.
+    for name, spawn in (("burst", burst), ("sparkle", sparkle)):
+        particles, after = spawn(0x853c49e6748fea9b)
+        print(name, "from 0x853c49e6748fea9b: first", [repr(v) for v in particles[0]],
+              "state after", hex(after))
+        if spawn is burst:
+            print("  palette (c: the burst's colour):", "".join("ccRGY"[p[5]] for p in particles))

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 #include <set>
+#include <string>
 
 #include "client/render/effects_random.h"
 #include "client/render/view3d/entity_look.h"
@@ -268,6 +269,64 @@ TEST(Burst, SixtyFourParticlesThrownUpFromOnePoint) {
     EXPECT_LT(own_colour, 45);
     // Six numbers a particle (five uniform draws of two outputs, one below 5).
     EXPECT_NE(effects_random().state(), Pcg32(42).state());
+}
+
+// Both kinds of particles from one known generator state, against values worked out from the
+// generator's definition by tests/client/render/pcg32_reference.py: the first particle's every
+// number, each particle's palette entry, and the state after, which counts the draws.
+TEST(Burst, SeededBurstsAndSparklesDrawTheirNumbersInOrder) {
+    constexpr uint64_t SEED = 0x853c49e6748fea9b;
+    constexpr Color OWN{102, 191, 255, 255};
+    constexpr Color CRATE{235, 205, 70, 255};
+    struct Case {
+        const char* name;
+        void (*spawn)(Renderer3D&);
+        size_t count;
+        Sim::Vec2 vel;
+        double vz, life, size;
+        Color colour;
+        uint64_t state_after;
+        // c for the burst's own colour, R red, G gold, Y grey; empty for a sparkle.
+        const char* palette;
+    };
+    const Case cases[] = {
+        {"burst", [](Renderer3D& r) { r.spawn_burst(300, 400, OWN, -20); }, 64,
+         {-180.9472065413989, 139.53317430027937}, 175.42619418582984, 2.951095333492588,
+         6.189813611423496, OWN, 0xb61f28fb69a7f1db,
+         "cGcYRRYcGYGccGYYcGRYcGcGYccGcRRccYccccYRcYGGGccYYGYRcRGYYccRRccR"},
+        {"sparkle", [](Renderer3D& r) { r.spawn_sparkle({300, 400}, CRATE, -20); }, 16,
+         {-76.17717512915277, 58.7422334843678}, 241.35800311609705, 0.5195052963051437,
+         3.993633507139685, CRATE, 0xd671dc87bf467cfb, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        effects_random() = Pcg32(SEED);
+        Renderer3D renderer;
+        c.spawn(renderer);
+        ASSERT_EQ(renderer.particles.size(), c.count);
+        const Particle& first = renderer.particles[0];
+        EXPECT_NEAR(first.vel.x, c.vel.x, 1e-9);
+        EXPECT_NEAR(first.vel.y, c.vel.y, 1e-9);
+        EXPECT_NEAR(first.vz, c.vz, 1e-9);
+        EXPECT_NEAR(first.life, c.life, 1e-12);
+        EXPECT_NEAR(first.size, c.size, 1e-12);
+        EXPECT_EQ(rgba(first.color), rgba(c.colour));
+        EXPECT_EQ(first.pos, (Sim::Vec2{300, 400}));
+        EXPECT_EQ(first.z, -20);
+        EXPECT_EQ(first.floor, -20);
+        EXPECT_EQ(first.age, 0);
+        EXPECT_EQ(effects_random().state(), c.state_after);
+
+        std::string palette;
+        for (const Particle& p : renderer.particles) {
+            if (rgba(p.color) == rgba({230, 41, 55, 255})) palette += 'R';
+            else if (rgba(p.color) == rgba({255, 203, 0, 255})) palette += 'G';
+            else if (rgba(p.color) == rgba({130, 130, 130, 255})) palette += 'Y';
+            else if (rgba(p.color) == rgba(c.colour)) palette += 'c';
+            else palette += '?';
+        }
+        EXPECT_EQ(palette, *c.palette ? std::string(c.palette) : std::string(c.count, 'c'));
+    }
 }
 
 }  // namespace

@@ -3,12 +3,15 @@
 // fog and ground where its camera says.
 
 #include <raylib.h>
+#include <raymath.h>
 #include <rlgl.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "client/render/renderer.h"
 #include "client/render/view3d/arena_layout.h"
@@ -17,6 +20,7 @@
 #include "client/render/view3d/renderer3d.h"
 #include "client/render/view3d/view3d_style.h"
 #include "client/teams.h"
+#include "tests/client/render/view3d/sunlit_colour.h"
 #include "tests/client/render/view3d/view3d_window_fixture.h"
 #include "tests/client/window_fixture.h"
 
@@ -322,6 +326,129 @@ TEST_F(Renderer3DWindow, RampsAreLitBySunAndBasesShowTheFloorThroughTheirTeamCol
                          mixed(floor.b, orange.b), 255};
     EXPECT_TRUE(color_near(pixel(frame, int(slab.x), int(slab.y)), expected, 6))
         << "floor beside " << ClientTest::describe(floor);
+    UnloadImage(frame);
+}
+// Two buildings, each alone over black, seen face-on from 150 away at their -y face and at their
+// -x face: a brick one (the wall at (1100, 1100): style hash 12) and a window one (at (1000,
+// 1100): style hash 48, height 469.04), 96 square. Each facade is mapped from the world position
+// on its face, relative to the building's corner at its ground line, so a point of a face shows a
+// known texel: on brick faces one texture repeat spans 112 units; on window faces two windows
+// span the width and ten rows the height (one texture repeat holds 8 × 8). Expected: that texel
+// lit by this frame's sun on the face.
+TEST_F(Renderer3DWindow, BrickAndWindowFacadesShowTheirOwnTexturesFaceOn) {
+    struct Sample {
+        const char* what;
+        double across, up;  // from the face's corner nearest the origin, on the ground
+        Color texel;
+    };
+    struct Case {
+        const char* name;
+        Sim::Rect wall;
+        std::vector<Sample> samples;
+    };
+    // Brick texels: the first brick spans texels 3..31 × 3..15 of 128, the mortar rows 0..2.
+    constexpr double BRICK_UNITS_PER_TEXEL = 112.0 / 128;
+    // Window texels: windows are 20 texels square in the middle of cells of 32; cells here are
+    // 48 × 46.904 units.
+    constexpr double ROW = 469.04 / 10;
+    const Case cases[] = {
+        {"brick", {1100, 1100, 96, 96},
+         {{"the first brick", 17.5 * BRICK_UNITS_PER_TEXEL, 112 + 9.5 * BRICK_UNITS_PER_TEXEL,
+           {151, 70, 50, 255}},
+          {"the second brick", 49.5 * BRICK_UNITS_PER_TEXEL, 112 + 9.5 * BRICK_UNITS_PER_TEXEL,
+           {160, 79, 58, 255}},
+          {"the mortar under them", 17.5 * BRICK_UNITS_PER_TEXEL,
+           112 + 1.5 * BRICK_UNITS_PER_TEXEL, {198, 190, 176, 255}}}},
+        {"windows", {1000, 1100, 96, 96},
+         {{"the first window", 24, ROW / 2, {232, 232, 255, 255}},
+          {"the second window", 72, ROW / 2, {200, 200, 255, 255}},
+          {"the wall between them", 48, ROW / 2, {92, 96, 112, 255}}}},
+    };
+    for (const Case& c : cases) {
+        auto map = std::make_shared<Sim::Map>();
+        map->width = 2000;
+        map->height = 2000;
+        map->walls.push_back(c.wall);
+        Sim::Car car(1, 0);
+        car.pos = {1000, 1000};
+        view3d->intro_start = GetTime() - 100;  // risen
+        view3d->begin_frame(*map, &car, Sim::Config{});
+        for (const bool x_face : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (x_face ? ", -x face" : ", -y face"));
+            // Points of the face, and the way out of it.
+            auto on_face = [&](double across, double up) {
+                return x_face ? Vector3{float(c.wall.x), float(up), float(c.wall.y + across)}
+                              : Vector3{float(c.wall.x + across), float(up), float(c.wall.y)};
+            };
+            const Vector3 out = x_face ? Vector3{-1, 0, 0} : Vector3{0, 0, -1};
+            const Vector3 middle = on_face(48, 60);
+            view3d->camera = {{middle.x + 150 * out.x, middle.y, middle.z + 150 * out.z}, middle,
+                              {0, 1, 0}, 60, CAMERA_PERSPECTIVE};
+            Image frame = capture_frame([&] {
+                ClearBackground({0, 0, 0, 255});
+                BeginMode3D(view3d->camera);
+                rlSetMatrixProjection(MatrixPerspective(Client::CAMERA_FOVY_RADIANS,
+                                                        double(WIDTH) / HEIGHT,
+                                                        Client::NEAR_PLANE, Client::FAR_PLANE));
+                view3d->draw_buildings(*map, GetTime());
+                EndMode3D();
+            });
+            for (const Sample& sample : c.samples) {
+                const Vector3 p = on_face(sample.across, sample.up);
+                const Vector2 at = GetWorldToScreenEx(p, view3d->camera, WIDTH, HEIGHT);
+                EXPECT_TRUE(color_near(pixel(frame, int(at.x), int(at.y)),
+                                       ClientTest::sunlit_colour(sample.texel, p, out,
+                                                                 view3d->sun_pos),
+                                       4))
+                    << sample.what;
+            }
+            UnloadImage(frame);
+        }
+    }
+}
+// From above, the roof slab over the brick building at (1100, 1100), 96 square and 313.04 high:
+// 4 thick, 0.3 over the walls and 3 beyond them on every side, in the roof texture, whose 4 × 4
+// slabs repeat every 256 units over the wall's extent: the middle of the roof, 48 units in either
+// way (texel 24 of 128), shows the first slab, (51, 51, 58), lit by this frame's sun from above.
+TEST_F(Renderer3DWindow, RoofSlabsOverhangTheBuildingsInTheirOwnTexture) {
+    auto map = std::make_shared<Sim::Map>();
+    map->width = 2000;
+    map->height = 2000;
+    map->walls.push_back({1100, 1100, 96, 96});
+    Sim::Car car(1, 0);
+    car.pos = {1000, 1000};
+    view3d->intro_start = GetTime() - 100;  // risen
+    view3d->begin_frame(*map, &car, Sim::Config{});
+    const float top = 313.04f + 0.3f + 4;
+    view3d->camera = {{1148, top + 150, 1148}, {1148, top, 1148}, {1, 0, 0}, 60,
+                      CAMERA_PERSPECTIVE};
+    Image frame = capture_frame([&] {
+        ClearBackground({0, 0, 0, 255});
+        BeginMode3D(view3d->camera);
+        rlSetMatrixProjection(MatrixPerspective(Client::CAMERA_FOVY_RADIANS,
+                                                double(WIDTH) / HEIGHT, Client::NEAR_PLANE,
+                                                Client::FAR_PLANE));
+        view3d->draw_buildings(*map, GetTime());
+        view3d->draw_roofs(*map, GetTime());
+        EndMode3D();
+    });
+    auto seen = [&](Vector3 p) {
+        const Vector2 at = GetWorldToScreenEx(p, view3d->camera, WIDTH, HEIGHT);
+        return pixel(frame, int(at.x), int(at.y));
+    };
+    const Vector3 middle{1148, top, 1148};
+    EXPECT_TRUE(color_near(
+        seen(middle),
+        ClientTest::sunlit_colour({51, 51, 58, 255}, middle, {0, 1, 0}, view3d->sun_pos), 4));
+    // The overhang, 1.5 beyond each wall, and nothing 5 beyond.
+    for (const Vector3 edge : {Vector3{1098.5f, top, 1148}, {1197.5f, top, 1148},
+                               {1148, top, 1098.5f}, {1148, top, 1197.5f}}) {
+        EXPECT_FALSE(color_near(seen(edge), {0, 0, 0, 255}, 6)) << edge.x << ", " << edge.z;
+    }
+    for (const Vector3 beyond : {Vector3{1095, top, 1148}, {1201, top, 1148},
+                                 {1148, top, 1095}, {1148, top, 1201}}) {
+        EXPECT_TRUE(color_near(seen(beyond), {0, 0, 0, 255}, 2)) << beyond.x << ", " << beyond.z;
+    }
     UnloadImage(frame);
 }
 }  // namespace

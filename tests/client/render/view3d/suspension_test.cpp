@@ -51,6 +51,98 @@ Suspension swinging() {
     return susp;
 }
 
+// The body mid-swing, measured last at `prev_speed` and `prev_heading` with that yaw rate.
+Suspension swinging(double prev_speed, double prev_heading, double yaw_rate) {
+    Suspension susp = swinging();
+    susp.prev_speed = prev_speed;
+    susp.prev_heading = prev_heading;
+    susp.yaw_rate = yaw_rate;
+    return susp;
+}
+
+Sim::Vec2 along(double speed, double heading) {
+    return {speed * std::cos(heading), speed * std::sin(heading)};
+}
+
+// Steps of 1/60 s from known states, against values worked out from the springs' definition by
+// suspension_reference.py (beside this file): the pitch spring pulled by acceleration and
+// braking, inside and beyond its limit; the roll spring by turns at speed, inside and beyond its
+// limit either way; the heave spring by an impact. Every spring starts off its rest and moving,
+// so each step pins its stiffness and its damping.
+TEST(Suspension, SpringStepsFromKnownStatesTakeTheirWorkedOutValues) {
+    struct Expected {
+        double pitch, pitch_vel, roll, roll_vel, heave, heave_vel, yaw_rate, prev_speed;
+    };
+    struct Case {
+        const char* name;
+        Suspension start;
+        Sim::Vec2 vel;
+        double heading, impact;
+        int frames;
+        Expected after;
+    };
+    Suspension first_update = swinging(0, 0, 0);
+    first_update.initialized = false;
+    const Case cases[] = {
+        {"speeding up within the pitch limit (target 9)", swinging(100, 0, 0), {105, 0}, 0, 0, 1,
+         {3.0327777777777776, 1.9666666666666668, 2.0430555555555556, 2.5833333333333335,
+          -1.361388888888889, 8.316666666666666, 0.0, 105.0}},
+        {"speeding up beyond it (target 12)", swinging(100, 0, 0), {130, 0}, 0, 0, 1,
+         {3.078611111111111, 4.716666666666667, 2.0430555555555556, 2.5833333333333335,
+          -1.361388888888889, 8.316666666666666, 0.0, 130.0}},
+        {"braking beyond it, heading 1 (target -12)", swinging(120, 1, 0), along(80, 1), 1, 0, 1,
+         {2.7119444444444447, -17.28333333333333, 2.0430555555555556, 2.5833333333333335,
+          -1.361388888888889, 8.316666666666666, 0.0, 80.0}},
+        {"then holding the speed (target 0)", swinging(100, 0, 0), {130, 0}, 0, 0, 2,
+         {3.1010165895061728, 1.3443287037037042, 2.049874614197531, 0.4091435185185186,
+          -1.2072245370370371, 9.24986111111111, 0.0, 130.0}},
+        {"turning left at speed within the roll limit (target -3.12)", swinging(300, 0.5, 0.8),
+         along(300, 0.52), 0.52, 0, 1,
+         {2.895277777777778, -6.283333333333333, 1.995336464133384, -0.2798121519969623,
+          -1.361388888888889, 8.316666666666666, 0.8676198440394834, 300.0}},
+        {"sliding sideways through that turn: the roll takes the whole speed",
+         swinging(200, 0.5, 0.8), along(300, 1.32), 0.52, 0, 1,
+         {3.078611111111111, 4.716666666666667, 1.995336464133384, -0.2798121519969623,
+          -1.361388888888889, 8.316666666666666, 0.8676198440394834, 209.0120128041496}},
+        {"turning left faster, beyond it (target -14)", swinging(400, 0.5, 5), along(400, 0.6),
+         0.6, 0, 1,
+         {2.895277777777778, -6.283333333333333, 1.8291666666666666, -10.25,
+          -1.361388888888889, 8.316666666666666, 5.169049610098708, 400.0}},
+        {"turning right beyond it (target 14)", swinging(400, -0.5, -5), along(400, -0.6), -0.6,
+         0, 1,
+         {2.895277777777778, -6.283333333333333, 2.2569444444444446, 15.416666666666666,
+          -1.361388888888889, 8.316666666666666, -5.169049610098708, 400.0}},
+        {"an impact of 300", swinging(0, 0, 0), {0, 0}, 0, 300, 1,
+         {2.895277777777778, -6.283333333333333, 2.0430555555555556, 2.5833333333333335,
+          -1.5780555555555555, -4.683333333333334, 0.0, 0.0}},
+        {"a first update measures no acceleration", first_update, {250, 0}, 0, 0, 1,
+         {2.895277777777778, -6.283333333333333, 2.0430555555555556, 2.5833333333333335,
+          -1.361388888888889, 8.316666666666666, 0.0, 250.0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Pcg32 random(1);
+        Sim::Car car(1, 0);  // on the flat ground
+        car.vel = c.vel;
+        car.heading = c.heading;
+        car.impact = c.impact;
+        Suspension susp = c.start;
+        for (int frame = 0; frame < c.frames; ++frame) {
+            Renderer3D::update_suspension(susp, car, flat_map(), FRAME, random);
+        }
+        EXPECT_NEAR(susp.pitch, c.after.pitch, 1e-9);
+        EXPECT_NEAR(susp.pitch_vel, c.after.pitch_vel, 1e-9);
+        EXPECT_NEAR(susp.roll, c.after.roll, 1e-9);
+        EXPECT_NEAR(susp.roll_vel, c.after.roll_vel, 1e-9);
+        EXPECT_NEAR(susp.heave, c.after.heave, 1e-9);
+        EXPECT_NEAR(susp.heave_vel, c.after.heave_vel, 1e-9);
+        EXPECT_NEAR(susp.yaw_rate, c.after.yaw_rate, 1e-9);
+        EXPECT_NEAR(susp.prev_speed, c.after.prev_speed, 1e-9);
+        EXPECT_NEAR(susp.prev_heading, c.heading, 1e-12);
+        EXPECT_TRUE(susp.initialized);
+    }
+}
+
 TEST(Suspension, AFrameWithoutTimeChangesNothing) {
     Pcg32 random(1);
     const Sim::Map map = ramp_map();
