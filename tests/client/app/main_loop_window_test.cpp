@@ -578,12 +578,19 @@ TEST_F(MainLoopWindow, FramesSendTheTicksTheirTimeGivesAndEachPressWithOneTickOn
     auto checked_frame = [&]() {
         const std::size_t before = transport.sent.size();
         // What the frame will read as the last frame's duration.
-        const int expected = model.ticks(GetFrameTime());
+        const float frame_time = GetFrameTime();
+        const int expected = model.ticks(frame_time);
         frame();
         const std::vector<LoggedInput> sent = inputs_from(before);
-        EXPECT_EQ(sent.size(), std::size_t(expected)) << "frame time " << GetFrameTime();
+        EXPECT_EQ(sent.size(), std::size_t(expected)) << "frame time " << frame_time;
         return sent;
     };
+
+    // The map, whose frames cost little even drawn in software, so that frames without a tick
+    // come.
+    input->key(KEY_M, true);
+    checked_frame();
+    input->key(KEY_M, false);
 
     // Frames of all lengths, up to one that stalls: the accumulator carries what a frame leaves
     // and keeps no more than 0.25 s, 7 ticks.
@@ -615,8 +622,8 @@ TEST_F(MainLoopWindow, FramesSendTheTicksTheirTimeGivesAndEachPressWithOneTickOn
         };
         // A press in a frame without a tick waits for the next tick, and goes with it only.
         int tries = 0;
-        while (model.accumulator + GetFrameTime() >= FIXED_STEP && tries++ < 100) checked_frame();
-        ASSERT_LT(tries, 100) << "no frame without a tick";
+        while (model.accumulator + GetFrameTime() >= FIXED_STEP && tries++ < 300) checked_frame();
+        ASSERT_LT(tries, 300) << "no frame without a tick";
         hold(true);
         // A long frame after it: several ticks.
         std::this_thread::sleep_for(120ms);
@@ -625,16 +632,15 @@ TEST_F(MainLoopWindow, FramesSendTheTicksTheirTimeGivesAndEachPressWithOneTickOn
         const std::vector<LoggedInput> next = checked_frame();
         ASSERT_GE(next.size(), 3u);
         for (std::size_t i = 0; i < next.size(); ++i) {
-            EXPECT_EQ(next[i].buttons, i == 0 ? press.bit : 0) << "tick " << i;
+            EXPECT_EQ(int(next[i].buttons), i == 0 ? press.bit : 0) << "tick " << i;
             EXPECT_EQ(next[i].throttle, 100) << "tick " << i;
         }
         // And never again.
         for (int i = 0; i < 4; ++i) {
-            for (const LoggedInput& in : checked_frame()) EXPECT_EQ(in.buttons, 0);
+            for (const LoggedInput& in : checked_frame()) EXPECT_EQ(int(in.buttons), 0);
         }
 
         // A press in a frame with ticks goes with its first tick only.
-        tries = 0;
         std::this_thread::sleep_for(120ms);
         checked_frame();
         hold(true);
@@ -642,8 +648,8 @@ TEST_F(MainLoopWindow, FramesSendTheTicksTheirTimeGivesAndEachPressWithOneTickOn
         hold(false);
         ASSERT_GE(with.size(), 3u);
         for (std::size_t i = 0; i < with.size(); ++i)
-            EXPECT_EQ(with[i].buttons, i == 0 ? press.bit : 0) << "tick " << i;
-        for (const LoggedInput& in : checked_frame()) EXPECT_EQ(in.buttons, 0);
+            EXPECT_EQ(int(with[i].buttons), i == 0 ? press.bit : 0) << "tick " << i;
+        for (const LoggedInput& in : checked_frame()) EXPECT_EQ(int(in.buttons), 0);
     }
     input->key(KEY_W, false);
 }
