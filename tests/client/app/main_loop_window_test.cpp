@@ -76,7 +76,9 @@ public:
     ScriptedInput& operator=(const ScriptedInput&) = delete;
 
     // raylib's key codes are GLFW's.
-    void key(int key, bool down) { raylib_key_(window_, key, 0, down ? GLFW_PRESS : GLFW_RELEASE, 0); }
+    void key(int key, bool down) {
+        raylib_key_(window_, key, 0, down ? GLFW_PRESS : GLFW_RELEASE, 0);
+    }
     void button(int button, bool down) {
         raylib_button_(window_, button, down ? GLFW_PRESS : GLFW_RELEASE, 0);
     }
@@ -173,7 +175,8 @@ Proto::Welcome welcome(int round, Sim::Vec2 own) {
 }
 
 Proto::Datagram roster(int version, const std::vector<std::pair<int, std::string>>& players) {
-    std::string text = R"({"kind":"roster","version":)" + std::to_string(version) + R"(,"players":[)";
+    std::string text =
+        R"({"kind":"roster","version":)" + std::to_string(version) + R"(,"players":[)";
     for (std::size_t i = 0; i < players.size(); ++i) {
         if (i > 0) text += ",";
         text += R"({"id":)" + std::to_string(players[i].first) + R"(,"team":0,"nick":")" +
@@ -212,6 +215,9 @@ constexpr Sim::Vec2 HOME_1{1900, 1900};
 class MainLoopWindow : public ClientTest::View3DWindowTest {
 protected:
     static constexpr double START_AIM = 1.0;
+    // The aim after the mouse moved 50 pixels right from START_AIM: 1.0 + 50 × 0.004 = 1.2 rad,
+    // which the wire sends as 1.2 / 2π × 65536 = 12516.3 parts of a turn.
+    static constexpr uint16_t AIM_SENT = 12516;
     static constexpr Sim::Vec2 OWN_START{800, 1000};
 
     void SetUp() override {
@@ -255,11 +261,12 @@ protected:
     // The inputs the loop sent from the index on.
     std::vector<LoggedInput> inputs_from(std::size_t index) const {
         std::vector<ClientTest::LoggedDatagram> sent;
-        for (std::size_t i = index; i < transport.sent.size(); ++i) sent.push_back({0, 0, transport.sent[i]});
+        for (std::size_t i = index; i < transport.sent.size(); ++i)
+            sent.push_back({0, 0, transport.sent[i]});
         return ClientTest::inputs_of(sent);
     }
 
-    // A key or button held for one frame.
+    // A key held for one frame.
     void tap_key(int key) {
         input->key(key, true);
         frame();
@@ -353,11 +360,12 @@ void expect_first_frame_sounds(const std::vector<PlayedSound>& played) {
 
 TEST_F(MainLoopWindow, ANewRoundForgetsTheOldRoundAndKeepsThePlayersChoices) {
     const RoundScene first{OWN_START};
-    // Round one also has a mine 560 away (0.6) and a crate, which round two has not.
+    // Round one also has a mine 560 away and a crate, which round two has not.
     SnapshotWriter one = first.snapshot();
     one.mines.push_back({7, 0x81, 2, static_cast<int16_t>(OWN_START.x * 4),
                          static_cast<int16_t>((OWN_START.y - 560) * 4)});
-    one.crates.push_back({9, 1, static_cast<int16_t>(1200 * 4), static_cast<int16_t>(400 * 4), 0, 100});
+    one.crates.push_back(
+        {9, 1, static_cast<int16_t>(1200 * 4), static_cast<int16_t>(400 * 4), 0, 100});
     transport.inbox.push_back(roster(1, {{1, "Tester"}, {2, "Rival"}, {6, "Latecomer"}}));
     deliver(one);
     expect_first_frame_sounds(frame());
@@ -365,7 +373,8 @@ TEST_F(MainLoopWindow, ANewRoundForgetsTheOldRoundAndKeepsThePlayersChoices) {
     deliver(one);
     EXPECT_TRUE(frame().empty());
     ASSERT_EQ(hud->log_entries.size(), 1u);
-    EXPECT_TRUE(same_line(hud->log_entries[0].segments, {{"Latecomer", TEAM_1}, {" joined", WORDS}}));
+    EXPECT_TRUE(
+        same_line(hud->log_entries[0].segments, {{"Latecomer", TEAM_1}, {" joined", WORDS}}));
 
     // The player's choices: the map (M), the controls panel (H), the turret turned by the mouse
     // (50 pixels right; the vertical movement is no aim).
@@ -373,9 +382,8 @@ TEST_F(MainLoopWindow, ANewRoundForgetsTheOldRoundAndKeepsThePlayersChoices) {
     tap_key(KEY_H);
     input->move_mouse(50, 80);
     for (int i = 0; i < 10; ++i) frame();
-    const double aim_kept = START_AIM + double(50 * 0.004f);  // the change as a 32-bit float
     ASSERT_FALSE(inputs_from(0).empty());
-    EXPECT_EQ(inputs_from(0).back().aim, 12516) << "aim " << aim_kept;
+    EXPECT_EQ(inputs_from(0).back().aim, AIM_SENT);
 
     // What round one left in the renderers.
     ASSERT_TRUE(view3d->intro_start.has_value());
@@ -392,6 +400,7 @@ TEST_F(MainLoopWindow, ANewRoundForgetsTheOldRoundAndKeepsThePlayersChoices) {
     const Sim::Vec2 cam_dir = view3d->cam_dir;
     const Camera2D map_camera = hud->camera;
     const auto last_scores = hud->last_scores;
+    const auto pop_timers = hud->pop_timers;
     const int32_t my_team = hud->my_team;
 
     // Round two: the countdown runs inside the frame that finds its welcome, and hears nothing.
@@ -408,14 +417,14 @@ TEST_F(MainLoopWindow, ANewRoundForgetsTheOldRoundAndKeepsThePlayersChoices) {
     // Its neutral inputs follow the frame's own ticks, which carry the aim.
     std::size_t neutral = 0;
     for (const LoggedInput& in : inputs_from(sent_before)) {
-        if (in.aim == 12516) {
+        if (in.aim == AIM_SENT) {
             EXPECT_EQ(neutral, 0u) << "an input with the aim inside the countdown";
             continue;
         }
         ++neutral;
         EXPECT_EQ(in.throttle, 0);
         EXPECT_EQ(in.steer, 0);
-        EXPECT_EQ(in.buttons, 0);
+        EXPECT_EQ(int(in.buttons), 0);
         EXPECT_EQ(in.aim, 0);
     }
     EXPECT_GE(neutral, 3u);
@@ -434,10 +443,8 @@ TEST_F(MainLoopWindow, ANewRoundForgetsTheOldRoundAndKeepsThePlayersChoices) {
         {"the crates seen are forgotten", view3d->crate_cache.empty()},
         {"the particles are gone", view3d->particles.empty()},
         // Kept.
-        {"the suspensions", view3d->suspensions.size() == suspensions.size() &&
-                                std::equal(suspensions.begin(), suspensions.end(),
-                                           view3d->suspensions.begin())},
-        {"the burst marks", view3d->burst_shown.size() == burst_shown.size()},
+        {"the suspensions", view3d->suspensions == suspensions},
+        {"the burst marks", view3d->burst_shown == burst_shown},
         {"the 3-D camera", view3d->camera.position.x == camera.position.x &&
                                view3d->camera.position.y == camera.position.y &&
                                view3d->camera.position.z == camera.position.z &&
@@ -445,7 +452,8 @@ TEST_F(MainLoopWindow, ANewRoundForgetsTheOldRoundAndKeepsThePlayersChoices) {
         {"the map's camera", hud->camera.target.x == map_camera.target.x &&
                                  hud->camera.target.y == map_camera.target.y &&
                                  hud->camera.zoom == map_camera.zoom},
-        {"the scores the heads-up display saw", hud->last_scores.size() == last_scores.size()},
+        {"the scores the heads-up display saw", hud->last_scores == last_scores},
+        {"the heads-up display's score pops", hud->pop_timers == pop_timers},
         {"the own team", hud->my_team == my_team},
         {"the controls panel", hud->show_controls},
         {"the names", hud->names->size() == 3 && hud->names->find(6) != nullptr},
@@ -480,7 +488,7 @@ TEST_F(MainLoopWindow, ANewRoundForgetsTheOldRoundAndKeepsThePlayersChoices) {
     for (int i = 0; i < 10 && inputs_from(sent_after_countdown).empty(); ++i) frame();
     const std::vector<LoggedInput> later = inputs_from(sent_after_countdown);
     ASSERT_FALSE(later.empty());
-    EXPECT_EQ(later.front().aim, 12516);
+    EXPECT_EQ(later.front().aim, AIM_SENT);
 
     // M brings the 3-D view back, whose intro starts afresh.
     const double before_m = GetTime();

@@ -526,7 +526,9 @@ TEST_F(PlayProgram, EachControlOfTheControlsPanelSetsItsFieldOfTheInputs) {
         return std::vector<std::string>{"keydown", key, "sleep", PRESS_HOLD, "keyup", key};
     };
     auto clicked = [](const std::string& button) {
-        return std::vector<std::string>{"mousedown", button, "sleep", PRESS_HOLD, "mouseup", button};
+        std::vector<std::string> action{"mousedown", button, "sleep", PRESS_HOLD};
+        action.insert(action.end(), {"mouseup", button});
+        return action;
     };
     auto moved = [](int dx, int dy) {
         return std::vector<std::string>{"mousemove_relative", "--", std::to_string(dx),
@@ -541,9 +543,9 @@ TEST_F(PlayProgram, EachControlOfTheControlsPanelSetsItsFieldOfTheInputs) {
         bool once = false;  // a one-shot press
         int aim_turn = 0;   // 65536ths of a turn
     };
-    // The aim starts at 0, the heading of the car facing east. 40 pixels right: 0.16 rad, of a
-    // turn's 65536 parts 0.16 / 2π × 65536 = 1668.9; 80 pixels left from there: −0.16 rad, which
-    // wraps to 2π − 0.16, 63867.1 parts, that is 3338 fewer.
+    // The aim starts at 0, the heading of the car facing east. 40 pixels right: 0.16 rad, of
+    // a turn's 65536 parts 0.16 / 2π × 65536 = 1668.9; 80 pixels left from there: −0.16 rad,
+    // which wraps to 2π − 0.16, 63867.1 parts, that is 3338 fewer.
     const std::vector<Control> controls = {
         {"W", held("w"), 100, 0},
         {"Up", held("Up"), 100, 0},
@@ -576,7 +578,8 @@ TEST_F(PlayProgram, EachControlOfTheControlsPanelSetsItsFieldOfTheInputs) {
             return in.throttle == control.throttle && in.steer == control.steer &&
                    in.buttons == control.buttons && !neutral(in);
         };
-        const bool gives_field = control.throttle != 0 || control.steer != 0 || control.buttons != 0;
+        const bool gives_field =
+            control.throttle != 0 || control.steer != 0 || control.buttons != 0;
         // Over once neutral inputs with the new aim follow what the control gave (a good number
         // of inputs on, for a control that gives nothing).
         auto over = [&](const Log& l) {
