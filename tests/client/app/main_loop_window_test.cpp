@@ -506,11 +506,18 @@ TEST_F(MainLoopWindow, TheLogGetsALineForEachJoinLeaveGrabAndScoreOfConsecutiveV
     w.flags.push_back(wire_flag(1, HOME_1, std::nullopt));
     transport.inbox.push_back(roster(1, {{1, "Tester"}, {3, "Newcomer"}}));
 
+    // The server's statistics, reporting that car 1 killed car 3.
+    const Proto::Datagram kill = ProtoTest::json_datagram(
+        Proto::TAG_STATS,
+        R"({"kind":"stats","version":1,"players":[],)"
+        R"("events":[{"seq":1,"kind":0,"actor":1,"victim":3,"team":0}]})");
+
     using Line = std::vector<std::pair<std::string, Color>>;
     struct Step {
         const char* what;
         std::function<void(SnapshotWriter&)> change;
         std::vector<Line> lines;
+        bool with_kill = false;
     };
     const std::vector<Step> steps = {
         {"the first view only remembers", [](SnapshotWriter&) {}, {}},
@@ -540,18 +547,23 @@ TEST_F(MainLoopWindow, TheLogGetsALineForEachJoinLeaveGrabAndScoreOfConsecutiveV
          },
          {{{"Tester", TEAM_0}, {" scored", WORDS}}}},
         {"a carrier that keeps the flag: nothing", [](SnapshotWriter&) {}, {}},
-        {"in one view, joins before leaves: car 2 back, the carrier gone with the flag home",
+        {"in one frame, the server's events, then joins, then leaves: the carrier killed and "
+         "gone with the flag home, car 2 back",
          [](SnapshotWriter& s) {
              s.cars[1] = {wire_car(2, 1, {1500, 500})};
              s.flags[0] = wire_flag(0, HOME_0, std::nullopt);
          },
-         {{{"ORANGE", TEAM_1}, {" joined", WORDS}}, {{"Newcomer", TEAM_1}, {" left", WORDS}}}},
+         {{{"Tester", TEAM_0}, {" killed ", WORDS}, {"Newcomer", TEAM_1}},
+          {{"ORANGE", TEAM_1}, {" joined", WORDS}},
+          {{"Newcomer", TEAM_1}, {" left", WORDS}}},
+         true},
     };
 
     std::vector<Line> all;
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
         step.change(w);
+        if (step.with_kill) transport.inbox.push_back(kill);
         deliver(w);
         frame();
         all.insert(all.end(), step.lines.begin(), step.lines.end());
