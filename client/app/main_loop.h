@@ -30,8 +30,12 @@ public:
     // leave as exceptions.
     void run();
 
-private:
+    // One frame of play, as run() repeats it: controls, ticks, the session's datagrams, feed,
+    // sounds and drawing. A frame that finds a newer round's welcome runs the countdown instead
+    // and ends after it. Does not look at the close request.
     void frame();
+
+private:
     void send_ticks(const DriveControls& drive, int ticks);
     void take_roster_change();
     void new_round(Proto::Welcome welcome);

@@ -512,6 +512,126 @@ TEST_F(PlayProgram, HeldKeysReachTheServerAsTheirInputBytes) {
     EXPECT_EQ(inputs[drop_flag[0]].buttons, Proto::InputButton::DROP_FLAG);
 }
 
+// Every control of the controls panel that sends input, pressed alone in one run: the inputs the
+// server receives meanwhile carry that control's field and nothing else, a one-shot press goes
+// with exactly one input, and the mouse turns the aim by 0.004 rad a pixel to the right.
+TEST_F(PlayProgram, EachControlOfTheControlsPanelSetsItsFieldOfTheInputs) {
+    start_server({"--bots", "0"});
+    PrivateDisplay display(dir_.path());
+    start_playing(display);
+    if (HasFatalFailure()) return;
+
+    using namespace Proto::InputButton;
+    auto held = [](const std::string& key) {
+        return std::vector<std::string>{"keydown", key, "sleep", PRESS_HOLD, "keyup", key};
+    };
+    auto clicked = [](const std::string& button) {
+        std::vector<std::string> action{"mousedown", button, "sleep", PRESS_HOLD};
+        action.insert(action.end(), {"mouseup", button});
+        return action;
+    };
+    auto moved = [](int dx, int dy) {
+        return std::vector<std::string>{"mousemove_relative", "--", std::to_string(dx),
+                                        std::to_string(dy)};
+    };
+    struct Control {
+        const char* name;
+        std::vector<std::string> action;
+        int throttle = 0;  // hundredths, as the wire carries them
+        int steer = 0;
+        uint8_t buttons = 0;
+        bool once = false;  // a one-shot press
+        int aim_turn = 0;   // 65536ths of a turn
+    };
+    // The aim starts at 0, the heading of the car facing east. 40 pixels right: 0.16 rad, of
+    // a turn's 65536 parts 0.16 / 2π × 65536 = 1668.9; 80 pixels left from there: −0.16 rad,
+    // which wraps to 2π − 0.16, 63867.1 parts, that is 3338 fewer.
+    const std::vector<Control> controls = {
+        {"W", held("w"), 100, 0},
+        {"Up", held("Up"), 100, 0},
+        {"S", held("s"), -100, 0},
+        {"Down", held("Down"), -100, 0},
+        {"A", held("a"), 0, -100},
+        {"Left", held("Left"), 0, -100},
+        {"D", held("d"), 0, 100},
+        {"Right", held("Right"), 0, 100},
+        {"Space", held("space"), 0, 0, HANDBRAKE},
+        {"Q", held("q"), 0, 0, DROP_FLAG, true},
+        {"E", held("e"), 0, 0, NITRO, true},
+        {"left button", clicked("1"), 0, 0, FIRE, true},
+        {"right button", clicked("3"), 0, 0, DROP_MINE, true},
+        {"mouse 40 pixels right", moved(40, 0), 0, 0, 0, false, 1669},
+        {"mouse 60 pixels down", moved(0, 60), 0, 0, 0, false, 0},
+        {"mouse 80 pixels left", moved(-80, 0), 0, 0, 0, false, -3338},
+    };
+
+    auto neutral = [](const LoggedInput& in) {
+        return in.throttle == 0 && in.steer == 0 && in.buttons == 0;
+    };
+    for (const Control& control : controls) {
+        SCOPED_TRACE(control.name);
+        const std::vector<LoggedInput> before = inputs_of(log());
+        ASSERT_FALSE(before.empty());
+        const uint16_t aim_before = before.back().aim;
+        const uint16_t aim_after = uint16_t(aim_before + control.aim_turn);
+        auto pressed = [&](const LoggedInput& in) {
+            return in.throttle == control.throttle && in.steer == control.steer &&
+                   in.buttons == control.buttons && !neutral(in);
+        };
+        const bool gives_field =
+            control.throttle != 0 || control.steer != 0 || control.buttons != 0;
+        // Over once neutral inputs with the new aim follow what the control gave (a good number
+        // of inputs on, for a control that gives nothing).
+        auto over = [&](const Log& l) {
+            const std::vector<LoggedInput> now = inputs_of(l);
+            if (now.size() < before.size() + 10) return false;
+            bool seen = !gives_field;
+            for (std::size_t i = before.size(); i < now.size(); ++i) {
+                if (pressed(now[i])) seen = true;
+                else if (seen && neutral(now[i]) && now[i].aim == aim_after) return true;
+            }
+            return false;
+        };
+        xdotool(display, control.action);
+        const bool ended = wait_for_log(over, 10s);
+        const std::vector<LoggedInput> after = inputs_of(log());
+        if (!ended) {
+            std::string seen;
+            for (std::size_t i = before.size(); i < after.size() && i < before.size() + 40; ++i) {
+                seen += " (" + std::to_string(after[i].throttle) + " " +
+                        std::to_string(after[i].steer) + " " + std::to_string(after[i].buttons) +
+                        " " + std::to_string(after[i].aim) + ")";
+            }
+            FAIL() << "no input with the control's field and then none without it; inputs "
+                      "(throttle steer buttons aim) from the press on:" << seen;
+        }
+        std::size_t with_field = 0;
+        bool turned = false;
+        for (std::size_t i = before.size(); i < after.size(); ++i) {
+            const LoggedInput& in = after[i];
+            SCOPED_TRACE("input " + std::to_string(i));
+            EXPECT_TRUE(neutral(in) || pressed(in))
+                << "throttle " << int(in.throttle) << ", steer " << int(in.steer) << ", buttons "
+                << int(in.buttons);
+            if (pressed(in)) ++with_field;
+            // The aim moves once, from where it was to where the mouse took it.
+            if (in.aim != aim_before) {
+                EXPECT_EQ(in.aim, aim_after);
+                turned = true;
+            } else {
+                EXPECT_FALSE(turned) << "the aim went back";
+            }
+        }
+        if (control.once) {
+            EXPECT_EQ(with_field, 1u);
+        } else if (gives_field) {
+            // Held 0.4 s, at 30 inputs a second.
+            EXPECT_GE(with_field, 4u);
+        }
+        EXPECT_EQ(after.back().aim, aim_after);
+    }
+}
+
 TEST_F(PlayProgram, TheMapFollowsTheOwnCarAsItDrives) {
     start_server({"--bots", "0"});
     PrivateDisplay display(dir_.path());
