@@ -31,6 +31,7 @@
 #include "proto/decode_server.h"
 #include "proto/input_message.h"
 #include "proto/message.h"
+#include "tests/client/audio/sound_names.h"
 #include "tests/client/datagram_log.h"
 #include "tests/client/render/view3d/view3d_window_fixture.h"
 #include "tests/proto/session_fixture.h"
@@ -128,22 +129,10 @@ public:
     int stream_calls = 0;
 };
 
-const char* effect_name(SoundEffect effect) {
-    switch (effect) {
-        case SoundEffect::Flag: return "flag";
-        case SoundEffect::FlagEnemy: return "flag-enemy";
-        case SoundEffect::Crash: return "crash";
-        case SoundEffect::Explosion: return "explosion";
-        case SoundEffect::Canon: return "canon";
-        case SoundEffect::Ehoh: return "ehoh";
-    }
-    return "?";
-}
-
 std::string describe(const std::vector<PlayedSound>& sounds) {
     std::string text;
     for (const PlayedSound& s : sounds) {
-        text += std::string(effect_name(s.effect)) + "@" +
+        text += std::string(ClientTest::sound_name(s.effect)) + "@" +
                 (s.volume ? std::to_string(*s.volume) : std::string("default")) + " ";
     }
     return text.empty() ? "nothing" : text;

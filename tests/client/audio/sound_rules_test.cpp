@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/client/audio/sound_names.h"
+
 namespace {
 
 using Client::SoundEffect;
@@ -43,18 +45,8 @@ public:
     }
 
 private:
-    static std::string name(SoundEffect e) {
-        switch (e) {
-            case SoundEffect::Flag: return "flag";
-            case SoundEffect::FlagEnemy: return "flag-enemy";
-            case SoundEffect::Crash: return "crash";
-            case SoundEffect::Explosion: return "explosion";
-            case SoundEffect::Canon: return "canon";
-            case SoundEffect::Ehoh: return "ehoh";
-        }
-        return "?";
-    }
-    static std::string name(SoundStream s) { return s == SoundStream::Engine ? "engine" : "music"; }
+    static std::string name(SoundEffect e) { return ClientTest::sound_name(e); }
+    static std::string name(SoundStream s) { return ClientTest::sound_name(s); }
 };
 
 using Calls = std::vector<std::string>;
