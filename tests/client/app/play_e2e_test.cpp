@@ -688,31 +688,40 @@ TEST_F(PlayProgram, ANewRoundCountsDownThenPlayGoesOn) {
     if (HasFatalFailure()) return;
 
     // The three numbers of the countdown: the same status but for its digit, a second each.
+    // A screenshot takes its picture at some moment while it runs, and on a loaded machine it
+    // runs long; so a number is known to have come after the start of the last screenshot that
+    // did not show it, and before the end of the first one that did.
     struct Phase {
         std::vector<unsigned char> pixels;  // of the status rows
-        SteadyClock::time_point first_seen;
+        SteadyClock::time_point came_after, came_before;
     };
     std::vector<Phase> phases;
     const auto countdown_deadline = SteadyClock::now() + 20s;
     bool map_again = false;
+    SteadyClock::time_point previous_shot_start{};
     while (SteadyClock::now() < countdown_deadline && !map_again) {
+        const auto shot_start = SteadyClock::now();
         Screenshot shot = display.screenshot();
+        const auto shot_end = SteadyClock::now();
         if (shows_status(shot, "new round in 3...")) {
             std::vector<unsigned char> rows(shot.rgba.begin() + 525 * 1280 * 4,
                                             shot.rgba.begin() + 580 * 1280 * 4);
             if (phases.empty() || phases.back().pixels != rows)
-                phases.push_back({std::move(rows), SteadyClock::now()});
+                phases.push_back({std::move(rows), previous_shot_start, shot_end});
         } else if (!phases.empty() && shows_view_3d(shot)) {
             map_again = true;
         }
+        previous_shot_start = shot_start;
         std::this_thread::sleep_for(20ms);
     }
     ASSERT_EQ(phases.size(), 3u) << "not three countdown numbers";
     EXPECT_TRUE(map_again) << "no 3-D view after the countdown";
     for (std::size_t i = 1; i < phases.size(); ++i) {
-        const auto gap = phases[i].first_seen - phases[i - 1].first_seen;
-        EXPECT_GT(gap, 700ms);
-        EXPECT_LT(gap, 1400ms);
+        // The span between two numbers lies between these two bounds.
+        const auto longest = phases[i].came_before - phases[i - 1].came_after;
+        const auto shortest = phases[i].came_after - phases[i - 1].came_before;
+        EXPECT_GT(longest, 700ms) << "number " << i;
+        EXPECT_LT(shortest, 1400ms) << "number " << i;
         // Only the digit changes: the pixels that differ lie in its columns.
         const double left = 640 - text_.width("new round in 3...", STATUS_SIZE) / 2;
         const double digit = left + text_.width("new round in ", STATUS_SIZE) +
