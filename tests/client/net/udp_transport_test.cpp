@@ -98,7 +98,9 @@ TEST(UdpTransport, EmptyDrainsTypicallyReturnWithinAFewMilliseconds) {
 
 // A datagram that arrives while the drain waits on an empty queue belongs to that drain. Whether
 // the send lands inside the wait is up to the scheduler, so each trial checks what its timing
-// shows, and a datagram not returned at once must come with the next drain.
+// shows, and a datagram not returned at once must come with the next drain. The wait lasts at
+// least RECV_TIMEOUT from the drain's start; when the drain returned is no guide, since the test
+// may be descheduled right after it.
 TEST(UdpTransport, DatagramArrivingDuringTheWaitIsReturned) {
     LoopbackPeer peer;
     Client::UdpTransport transport("127.0.0.1", peer.port());
@@ -106,17 +108,19 @@ TEST(UdpTransport, DatagramArrivingDuringTheWaitIsReturned) {
 
     using Clock = std::chrono::steady_clock;
     int inside_the_wait = 0;
-    for (int trial = 0; trial < 20; ++trial) {
+    for (int trial = 0; trial < 50; ++trial) {
         std::atomic<Clock::time_point> sent_at{};
         std::thread sender([&] {
             std::this_thread::sleep_for(std::chrono::microseconds(300));
             peer.send(5, uint8_t(trial));
             sent_at = Clock::now();
         });
+        const auto started = Clock::now();
         auto drained = transport.receive_all();
-        const auto ended = Clock::now();
         sender.join();
-        if (sent_at.load() + std::chrono::microseconds(200) < ended) {
+        const auto sent = sent_at.load();
+        const auto wait_ends_at_the_earliest = started + Client::RECV_TIMEOUT;
+        if (sent > started && sent + std::chrono::microseconds(100) < wait_ends_at_the_earliest) {
             ++inside_the_wait;
             ASSERT_EQ(drained.size(), 1u) << "trial " << trial;
         }
@@ -136,7 +140,7 @@ TEST(UdpTransport, DatagramArrivingDuringTheWaitIsReturned) {
 TEST(UdpTransport, DrainWaitsTheTimeoutAfterItsLastDatagram) {
     using Clock = std::chrono::steady_clock;
     using std::chrono::milliseconds;
-    constexpr auto TIMEOUT = milliseconds(300);
+    constexpr auto TIMEOUT = milliseconds(400);
     LoopbackPeer peer;
     Client::UdpTransport transport("127.0.0.1", peer.port(), TIMEOUT);
     introduce(transport, peer);
@@ -148,10 +152,10 @@ TEST(UdpTransport, DrainWaitsTheTimeoutAfterItsLastDatagram) {
         Clock::time_point first_sent, second_sent;
         const auto start = Clock::now();
         std::thread sender([&] {
-            std::this_thread::sleep_until(start + milliseconds(150));
+            std::this_thread::sleep_until(start + milliseconds(250));
             peer.send(3, 1);
             first_sent = Clock::now();
-            std::this_thread::sleep_until(start + milliseconds(400));
+            std::this_thread::sleep_until(start + milliseconds(500));
             peer.send(3, 2);
             second_sent = Clock::now();
         });
