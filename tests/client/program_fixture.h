@@ -114,6 +114,11 @@ protected:
         xdotool(display, {"keydown", key, "sleep", PRESS_HOLD, "keyup", key});
     }
 
+    // A mouse button ("1" left, "3" right) held as long as a key's press.
+    void click(const PrivateDisplay& display, const std::string& button) {
+        xdotool(display, {"mousedown", button, "sleep", PRESS_HOLD, "mouseup", button});
+    }
+
     // Keys pressed together and held until release_keys.
     void hold_keys(const PrivateDisplay& display, const std::vector<std::string>& keys) {
         std::vector<std::string> arguments{"keydown"};

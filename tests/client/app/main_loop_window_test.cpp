@@ -177,15 +177,9 @@ Proto::Datagram roster(int version, const std::vector<std::pair<int, std::string
 // A car at rest on the wire; `carrying` is the team of the flag it carries.
 Proto::PackedCar wire_car(uint8_t id, uint8_t team, Sim::Vec2 pos,
                           std::optional<uint8_t> carrying = std::nullopt) {
-    Proto::PackedCar c;
-    c.id = id;
+    Proto::PackedCar c = ProtoTest::packed_car(id, static_cast<int16_t>(pos.x * 4),
+                                               static_cast<int16_t>(pos.y * 4));
     c.bits = static_cast<uint8_t>(team | (carrying.value_or(7) << 3));
-    c.x = static_cast<int16_t>(pos.x * 4);
-    c.y = static_cast<int16_t>(pos.y * 4);
-    c.health = 500;
-    c.nitro = 3;
-    c.mines = 5;
-    c.rockets = 20;
     return c;
 }
 

@@ -522,21 +522,18 @@ TEST_F(PlayProgram, EachControlOfTheControlsPanelSetsItsFieldOfTheInputs) {
     if (HasFatalFailure()) return;
 
     using namespace Proto::InputButton;
-    auto held = [](const std::string& key) {
-        return std::vector<std::string>{"keydown", key, "sleep", PRESS_HOLD, "keyup", key};
+    auto held = [&](const std::string& key) { return [&, key] { press(display, key); }; };
+    auto clicked = [&](const std::string& button) {
+        return [&, button] { click(display, button); };
     };
-    auto clicked = [](const std::string& button) {
-        std::vector<std::string> action{"mousedown", button, "sleep", PRESS_HOLD};
-        action.insert(action.end(), {"mouseup", button});
-        return action;
-    };
-    auto moved = [](int dx, int dy) {
-        return std::vector<std::string>{"mousemove_relative", "--", std::to_string(dx),
-                                        std::to_string(dy)};
+    auto moved = [&](int dx, int dy) {
+        return [&, dx, dy] {
+            xdotool(display, {"mousemove_relative", "--", std::to_string(dx), std::to_string(dy)});
+        };
     };
     struct Control {
         const char* name;
-        std::vector<std::string> action;
+        std::function<void()> action;
         int throttle = 0;  // hundredths, as the wire carries them
         int steer = 0;
         uint8_t buttons = 0;
@@ -592,7 +589,7 @@ TEST_F(PlayProgram, EachControlOfTheControlsPanelSetsItsFieldOfTheInputs) {
             }
             return false;
         };
-        xdotool(display, control.action);
+        control.action();
         const bool ended = wait_for_log(over, 10s);
         const std::vector<LoggedInput> after = inputs_of(log());
         if (!ended) {

@@ -115,6 +115,17 @@ protected:
         argv.insert(argv.end(), arguments.begin(), arguments.end());
         return std::make_unique<ChildProcess>(argv, env, output_path());
     }
+
+    // Enters the nickname on the nickname screen and waits for the server's welcome, after which
+    // the client saves it.
+    void join_as(const PrivateDisplay& display, const std::string& nickname) {
+        type_text(display, nickname);
+        press(display, "Return");
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        while (!fs::exists(nick_path()) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(50ms);
+        ASSERT_TRUE(fs::exists(nick_path())) << "no welcome; output:\n" << output();
+    }
 };
 
 TEST_F(RunScript, WithoutAServerItPlaysOnALocalPracticeServerAndStopsItAfterwards) {
@@ -129,13 +140,8 @@ TEST_F(RunScript, WithoutAServerItPlaysOnALocalPracticeServerAndStopsItAfterward
     EXPECT_FALSE(udp_port_free(Client::DEFAULT_PORT)) << "nothing serves the default port";
     ASSERT_EQ(test_server_processes().size(), 1u);
 
-    type_text(display, "Practice");
-    press(display, "Return");
-    // The nickname is saved once the server's welcome arrived.
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
-    while (!fs::exists(nick_path()) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(50ms);
-    ASSERT_TRUE(fs::exists(nick_path())) << "no welcome; output:\n" << output();
+    join_as(display, "Practice");
+    if (HasFatalFailure()) return;
     EXPECT_EQ(read_file(nick_path()), "Practice");
 
     // A few seconds of driving and firing.
@@ -201,12 +207,8 @@ TEST_F(RunScript, ASignalToTheScriptEndsTheClientAndThePracticeServer) {
         ASSERT_EQ(test_server_processes().size(), 1u) << output();
         ASSERT_EQ(client_processes().size(), 1u) << output();
         EXPECT_EQ(practice_files(temporary).size(), 1u) << "no server output in TMPDIR";
-        type_text(display, "Signal");
-        press(display, "Return");
-        const auto joined = std::chrono::steady_clock::now() + 20s;
-        while (!fs::exists(nick_path()) && std::chrono::steady_clock::now() < joined)
-            std::this_thread::sleep_for(50ms);
-        ASSERT_TRUE(fs::exists(nick_path())) << "no welcome; output:\n" << output();
+        join_as(display, "Signal");
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(script->running()) << output();
 
         ::kill(script->pid(), c.signal);

@@ -34,7 +34,8 @@ protected:
     // received a fire bit for each.
     void fire(const PrivateDisplay& display, int rockets) {
         for (int i = 0; i < rockets; ++i) {
-            xdotool(display, {"mousedown", "1", "sleep", PRESS_HOLD, "mouseup", "1", "sleep", "0.5"});
+            click(display, "1");
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
         }
         EXPECT_TRUE(wait_for_log([&](const Log& datagrams) {
             const std::vector<LoggedInput> in = inputs_of(datagrams);

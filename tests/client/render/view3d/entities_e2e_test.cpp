@@ -33,7 +33,7 @@ protected:
 
     // Holds the left mouse button for a few frames: one rocket.
     void fire(const PrivateDisplay& display) {
-        xdotool(display, {"mousedown", "1", "sleep", PRESS_HOLD, "mouseup", "1"});
+        click(display, "1");
     }
 
     // Keeps the screenshot of a failed check: in KORVANE_TEST_SHOTS when that names a folder,

@@ -104,7 +104,6 @@ private:
 
 class Renderer3DWindow : public ClientTest::View3DWindowTest {
 protected:
-
     // Pixels of a generated texture, read back from the graphics card.
     static Color texel(Texture2D texture, int x, int y) {
         Image image = LoadImageFromTexture(texture);
